@@ -1,0 +1,67 @@
+# JUCE's modules are compiled once, into a static library that every plug-in,
+# the tests and the benchmarks link. Linking the module targets directly would
+# compile the whole framework again inside every deliverable.
+#
+# zdk_add_juce_library(<name> [HOSTING] MODULES <module>...)
+#   HOSTING builds the framework with its VST2 host, for the test hosts only.
+function(zdk_add_juce_library name)
+    cmake_parse_arguments(ARG "HOSTING" "" "MODULES" ${ARGN})
+
+    add_library(${name} STATIC)
+
+    set(config_defs
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_STANDALONE_APPLICATION=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_XRANDR=1
+        JUCE_USE_XINERAMA=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+    if(ARG_HOSTING)
+        list(APPEND config_defs JUCE_PLUGINHOST_VST=1)
+    else()
+        list(APPEND config_defs JUCE_PLUGINHOST_VST=0)
+    endif()
+
+    foreach(module IN LISTS ARG_MODULES)
+        target_link_libraries(${name} PRIVATE juce::${module})
+        target_include_directories(${name} PUBLIC
+            $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${name} PUBLIC
+            $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
+    endforeach()
+
+    target_compile_definitions(${name} PUBLIC ${config_defs})
+    target_link_libraries(${name}
+        PRIVATE juce::juce_recommended_warning_flags
+        PUBLIC juce::juce_recommended_config_flags)
+
+    # Debian's JUCE decodes images with the system's libpng and libjpeg.
+    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
+endfunction()
+
+set(ZDK_JUCE_MODULES
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
+    juce_audio_basics juce_audio_processors)
+
+# The framework as the plug-ins use it.
+zdk_add_juce_library(zdk_juce MODULES ${ZDK_JUCE_MODULES})
+
+# A plug-in library exports its entry points and nothing else, so that a host
+# which loads several editions into one process never binds one edition's
+# symbols (or the C++ runtime's template instances) to another's.
+function(zdk_export_only target)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.exports")
+    list(JOIN ARGN "; " symbols)
+    file(WRITE "${script}" "{\n  global: ${symbols};\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE
+        "LINKER:--version-script=${script}" "LINKER:--exclude-libs,ALL")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+endfunction()

@@ -1,0 +1,6 @@
+#include "ZdkOrloAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZdkOrloAudioProcessor();
+}
