@@ -1,0 +1,58 @@
+#include "SettingsMath.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+namespace zdk
+{
+float applyHoldCorrection (float b) noexcept
+{
+    static constexpr float table[][2] = {
+        { 1.75f, 1.6f },   { 2.0f, 1.7f },    { 5.75f, 5.6f },   { 6.0f, 5.7f },    { 8.0f, 8.155f },
+        { 11.75f, 11.6f }, { 12.0f, 11.76f }, { 14.0f, 14.47f }, { 14.25f, 14.52f }, { 14.5f, 14.6f },
+        { 16.0f, 16.025f }, { 18.0f, 18.451f }, { 18.25f, 18.5f }, { 18.5f, 18.6f },
+    };
+
+    for (const auto& row : table)
+        if (b == row[0])
+            return row[1];
+
+    return b;
+}
+
+double holdMsForStep (float b) noexcept
+{
+    const auto exponent = (float) (b * 0.05);
+    return 100.0 * std::pow (100.0, (double) exponent);
+}
+
+float quantiseToEightySteps (float x, bool roundToNearest) noexcept
+{
+    const auto scaled = (float) (x * 80.0f);
+    const auto steps = roundToNearest ? roundHalfUp (scaled) : (int) scaled;
+    return (float) (steps * 0.0125);
+}
+
+juce::String referenceText (double referenceGain)
+{
+    const auto db = juce::Decibels::gainToDecibels (referenceGain, -100.0);
+    return juce::Decibels::toString (db, 1, -100.0)
+               .trimCharactersAtStart ("+")
+               .trimCharactersAtEnd (" dB")
+           + "dBFS";
+}
+
+juce::String secondsText (double milliseconds)
+{
+    return juce::Decibels::toString (milliseconds * 0.001f, 2, -100.0)
+               .trimCharactersAtEnd (" dB")
+               .trimCharactersAtStart ("+")
+           + "s";
+}
+
+juce::String millisecondsText (double milliseconds)
+{
+    return juce::String (roundHalfUp (milliseconds)) + "ms";
+}
+} // namespace zdk

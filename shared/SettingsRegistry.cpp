@@ -1,0 +1,47 @@
+#include "SettingsRegistry.h"
+
+#include "NumberText.h"
+#include "Registry.h"
+
+#include <cmath>
+
+namespace zdk
+{
+namespace
+{
+    juce::String valuePath (const char* keyPath, const RegistrySettingRow& row)
+    {
+        return juce::String (keyPath) + row.valueName;
+    }
+
+    double readStoredNumber (const char* keyPath, const RegistrySettingRow& row)
+    {
+        return registry::getValue (valuePath (keyPath, row), row.defaultText).getDoubleValue();
+    }
+} // namespace
+
+float readRegistrySetting (const char* keyPath, const RegistrySettingRow& row)
+{
+    return (float) readStoredNumber (keyPath, row);
+}
+
+float loadRegistrySetting (const char* keyPath, const RegistrySettingRow& row)
+{
+    const auto value = readStoredNumber (keyPath, row);
+
+    if (! std::isfinite (value) || value < 0.0 || value > 1.0)
+        return row.replacement;
+
+    return (float) value;
+}
+
+void writeRegistrySetting (const char* keyPath, const RegistrySettingRow& row, float value)
+{
+    registry::setValue (valuePath (keyPath, row), formatG9 ((double) value));
+}
+
+juce::String getManualPath()
+{
+    return registry::getValue (juce::String (registryKeys::suite) + "\\manualpath", {});
+}
+} // namespace zdk
