@@ -27,17 +27,44 @@ double holdMsForStep (float b) noexcept
     return 100.0 * std::pow (100.0, (double) exponent);
 }
 
+int eightyStepIndex (float x, bool roundToNearest) noexcept
+{
+    // Converting a float outside the range of int is undefined; no caller passes
+    // one, but a damaged value must not become one.
+    auto scaled = (float) (x * 80.0f);
+    scaled = std::isnan (scaled) ? 0.0f : juce::jlimit (-1.0e9f, 1.0e9f, scaled);
+    return roundToNearest ? roundHalfUp (scaled) : (int) scaled;
+}
+
 float quantiseToEightySteps (float x, bool roundToNearest) noexcept
 {
-    const auto scaled = (float) (x * 80.0f);
-    const auto steps = roundToNearest ? roundHalfUp (scaled) : (int) scaled;
-    return (float) (steps * 0.0125);
+    return (float) eightyStepValue (eightyStepIndex (x, roundToNearest));
+}
+
+double referenceGainForSetting (double x) noexcept
+{
+    // The 0.05 is single precision on purpose: every edition's levels use it.
+    return std::pow (10.0, (24.0 * x - 24.0) * (double) 0.05f);
+}
+
+double overCountThresholdForSetting (float x) noexcept
+{
+    return (double) (roundHalfUp (9.0 * (double) x) + 1);
+}
+
+double overReferenceModeForSetting (float x) noexcept
+{
+    return roundHalfUp (3.0 * (double) x) / 3.0;
 }
 
 juce::String referenceText (double referenceGain)
 {
-    const auto db = juce::Decibels::gainToDecibels (referenceGain, -100.0);
-    return juce::Decibels::toString (db, 1, -100.0)
+    return referenceTextForDecibels (juce::Decibels::gainToDecibels (referenceGain, -100.0));
+}
+
+juce::String referenceTextForDecibels (double decibels)
+{
+    return juce::Decibels::toString (decibels, 1, -100.0)
                .trimCharactersAtStart ("+")
                .trimCharactersAtEnd (" dB")
            + "dBFS";
@@ -54,5 +81,13 @@ juce::String secondsText (double milliseconds)
 juce::String millisecondsText (double milliseconds)
 {
     return juce::String (roundHalfUp (milliseconds)) + "ms";
+}
+
+juce::String tenthMillisecondsText (double milliseconds)
+{
+    return juce::Decibels::toString (milliseconds, 1, -100.0)
+               .trimCharactersAtEnd (" dB")
+               .trimCharactersAtStart ("+")
+           + "ms";
 }
 } // namespace zdk

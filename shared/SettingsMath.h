@@ -16,12 +16,32 @@ float applyHoldCorrection (float b) noexcept;
 /** 100 ms .. 10 s over b = 0 .. 20 on a logarithmic scale: 100 * 100^(b / 20). */
 double holdMsForStep (float b) noexcept;
 
+/** The step 0..80 of a normalised time setting on its 80-step dial: x * 80 formed
+    in single precision, then rounded half up (VU) or truncated (PPM). */
+int eightyStepIndex (float x, bool roundToNearest) noexcept;
+
+/** The normalised value of a step: step × 0.0125, in double precision. */
+inline double eightyStepValue (int step) noexcept { return step * 0.0125; }
+
 /** Quantises a normalised hold-type value to 80 steps, rounding (VU) or
-    truncating (PPM), and returns the stepped normalised value (step × 0.0125). */
+    truncating (PPM), and returns the stepped normalised value (step × 0.0125)
+    narrowed to float. */
 float quantiseToEightySteps (float x, bool roundToNearest) noexcept;
 
+/** The gain of the reference level 24x - 24 dB (-24 .. 0 dB) of a normalised
+    reference setting x; the meters multiply their input by its inverse. */
+double referenceGainForSetting (double x) noexcept;
+
+/** 1 .. 10 consecutive samples for a normalised over count x. */
+double overCountThresholdForSetting (float x) noexcept;
+
+/** 0, 1/3, 2/3 or 1 for a normalised over reference x. */
+double overReferenceModeForSetting (float x) noexcept;
+
 /** Texts shown on the settings face. */
-juce::String referenceText (double referenceGain);   // "-12.0dBFS"
-juce::String secondsText (double milliseconds);      // "1.00s"
-juce::String millisecondsText (double milliseconds); // "300ms": the integer part of ms + 0.5
+juce::String referenceText (double referenceGain);        // "-12.0dBFS"
+juce::String referenceTextForDecibels (double decibels);  // the same text from the level in dB
+juce::String secondsText (double milliseconds);           // "1.00s"
+juce::String millisecondsText (double milliseconds);      // "300ms": the integer part of ms + 0.5
+juce::String tenthMillisecondsText (double milliseconds); // "10.1ms": one decimal
 } // namespace zdk

@@ -14,6 +14,12 @@ namespace
         return juce::String (keyPath) + row.valueName;
     }
 
+    std::function<void (const juce::String&, const juce::String&)>& writeObserver()
+    {
+        static std::function<void (const juce::String&, const juce::String&)> observer;
+        return observer;
+    }
+
     double readStoredNumber (const char* keyPath, const RegistrySettingRow& row)
     {
         return registry::getValue (valuePath (keyPath, row), row.defaultText).getDoubleValue();
@@ -37,7 +43,18 @@ float loadRegistrySetting (const char* keyPath, const RegistrySettingRow& row)
 
 void writeRegistrySetting (const char* keyPath, const RegistrySettingRow& row, float value)
 {
-    registry::setValue (valuePath (keyPath, row), formatG9 ((double) value));
+    const auto path = valuePath (keyPath, row);
+    const auto text = formatG9 ((double) value);
+
+    if (auto& observer = writeObserver())
+        observer (path, text);
+
+    registry::setValue (path, text);
+}
+
+void setRegistryWriteObserver (std::function<void (const juce::String&, const juce::String&)> observer)
+{
+    writeObserver() = std::move (observer);
 }
 
 juce::String getManualPath()

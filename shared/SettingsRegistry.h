@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace zdk
 {
 /** Where the family keeps its per-user values. */
@@ -35,6 +37,11 @@ float loadRegistrySetting (const char* keyPath, const RegistrySettingRow& row);
     0.222f -> "0.222000003"), so it reads back into the same float. A failed write
     is ignored: the value stays in memory and the next save tries again. */
 void writeRegistrySetting (const char* keyPath, const RegistrySettingRow& row, float value);
+
+/** Called with the full value path and the text of every setting written (tests
+    use it to see which values a save writes, and in which order); an empty
+    function removes it. */
+void setRegistryWriteObserver (std::function<void (const juce::String& path, const juce::String& text)>);
 
 /** The path of the user manual kept in the family key, or an empty text. */
 juce::String getManualPath();

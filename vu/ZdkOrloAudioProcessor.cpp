@@ -1,5 +1,7 @@
 #include "ZdkOrloAudioProcessor.h"
 
+#include "ZdkOrloAudioProcessorEditor.h"
+
 #include "HoldMode.h"
 #include "NumberText.h"
 #include "OrloSharedSettings.h"
@@ -293,7 +295,7 @@ bool ZdkOrloAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* ZdkOrloAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZdkOrloAudioProcessorEditor (*this);
 }
 
 bool ZdkOrloAudioProcessor::hasEditor() const { return true; }

@@ -1,0 +1,396 @@
+// The embedded artwork: every image decodes with the size, pixel format and frame
+// layout that the looks, meters and faces cut it by, each frame shows its own state,
+// and the dial's scale agrees with the needle law.
+
+#include "OrloImages.h"
+#include "OrloMImages.h"
+#include "ZdkSharedImages.h"
+
+#include "../shared/NeedleLaw.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+struct EmbeddedImage
+{
+    const char* name;
+    const char* data;
+    int size;
+    int width, height, frames;
+    bool alpha;
+};
+
+const EmbeddedImage embeddedImages[] = {
+    { "led strip", ZdkSharedImages::led_strip_png, ZdkSharedImages::led_strip_pngSize, 20, 60, 3, true },
+    { "help button strip", ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize, 11, 22, 2, true },
+    { "knob strip", ZdkSharedImages::knob_strip_png, ZdkSharedImages::knob_strip_pngSize, 43, 2091, 51, true },
+    { "meter type button strip", ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize, 65, 82, 2, true },
+    { "LR/MS button strip", ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize, 87, 48, 2, true },
+    { "hold switch strip", ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize, 86, 72, 3, true },
+    { "M switch strip", ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize, 70, 123, 3, false },
+    { "stereo LR background", OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize, 540, 167, 1, true },
+    { "stereo MS background", OrloImages::meter_background_ms_png, OrloImages::meter_background_ms_pngSize, 540, 167, 1, true },
+    { "stereo backlight strip", OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize, 250, 610, 5, true },
+    { "stereo settings background", OrloImages::settings_background_png, OrloImages::settings_background_pngSize, 540, 167, 1, true },
+    { "single meter background", OrloMImages::single_meter_background_png, OrloMImages::single_meter_background_pngSize, 274, 167, 1, true },
+    { "single backlight strip", OrloMImages::backlight_strip_png, OrloMImages::backlight_strip_pngSize, 250, 610, 5, true },
+    { "single version background", OrloMImages::single_version_background_png, OrloMImages::single_version_background_pngSize, 274, 167, 1, true },
+};
+
+juce::Image decode (const char* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+}
+
+double luminance (juce::Colour c)
+{
+    return 0.299 * c.getRed() + 0.587 * c.getGreen() + 0.114 * c.getBlue();
+}
+
+/** Largest difference of one channel between two frames of a strip, alpha included. */
+int largestDifference (const juce::Image& strip, int frameHeight, int a, int b)
+{
+    int largest = 0;
+
+    for (int y = 0; y < frameHeight; ++y)
+    {
+        for (int x = 0; x < strip.getWidth(); ++x)
+        {
+            const auto p = strip.getPixelAt (x, a * frameHeight + y).getARGB();
+            const auto q = strip.getPixelAt (x, b * frameHeight + y).getARGB();
+
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max (largest, std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)));
+        }
+    }
+
+    return largest;
+}
+
+/** Mean luminance along a ray of the dial from its pivot, between two radii. */
+double rayLuminance (const juce::Image& image, int dialX, int dialY, double angle, double r1, double r2)
+{
+    double sum = 0.0;
+    int count = 0;
+
+    for (double r = r1; r <= r2; r += 0.25)
+    {
+        const auto p = zdk::needlePoint (128.0, 155.0, r, angle);
+        const int x = dialX + (int) std::floor (p.x), y = dialY + (int) std::floor (p.y);
+        sum += luminance (image.getPixelAt (x, y));
+        ++count;
+    }
+
+    return sum / count;
+}
+
+/** The angle near expected (within a window) where the scale is darkest: the mark. */
+double darkestAngleNear (const juce::Image& image, int dialX, int dialY, double expected, double window)
+{
+    double best = expected, darkest = 1.0e9;
+
+    for (double a = expected - window; a <= expected + window; a += 0.0005)
+    {
+        const double l = rayLuminance (image, dialX, dialY, a, 125.0, 128.0);
+
+        if (l < darkest)
+        {
+            darkest = l;
+            best = a;
+        }
+    }
+
+    return best;
+}
+
+/** Position along x of the lit (amber) part of a frame: the brightness-weighted mean
+    column of the pixels whose red clearly exceeds their blue. */
+double litColumn (const juce::Image& strip, int frameHeight, int frame)
+{
+    double weighted = 0.0, total = 0.0;
+
+    for (int y = 0; y < frameHeight; ++y)
+    {
+        for (int x = 0; x < strip.getWidth(); ++x)
+        {
+            const auto c = strip.getPixelAt (x, frame * frameHeight + y);
+            const double warmth = (c.getRed() - c.getBlue()) * c.getFloatAlpha();
+
+            if (warmth > 60.0)
+            {
+                weighted += warmth * x;
+                total += warmth;
+            }
+        }
+    }
+
+    return total > 0.0 ? weighted / total : -1.0;
+}
+
+double vuGain (double vu)
+{
+    return std::pow (10.0, vu / 20.0);
+}
+} // namespace
+
+TEST (Artwork, EveryImageDecodesWithItsSizeFormatAndDistinctFrames)
+{
+    for (const auto& embedded : embeddedImages)
+    {
+        SCOPED_TRACE (embedded.name);
+        const auto image = decode (embedded.data, embedded.size);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), embedded.width);
+        EXPECT_EQ (image.getHeight(), embedded.height);
+        EXPECT_EQ (image.hasAlphaChannel(), embedded.alpha);
+        ASSERT_EQ (embedded.height % embedded.frames, 0);
+
+        const int frameHeight = embedded.height / embedded.frames;
+
+        for (int a = 0; a < embedded.frames; ++a)
+            for (int b = a + 1; b < embedded.frames; ++b)
+                EXPECT_GT (largestDifference (image, frameHeight, a, b), 24) << "frames " << a << " and " << b;
+
+        // Nothing is left empty: every frame has visible pixels.
+        for (int f = 0; f < embedded.frames; ++f)
+        {
+            int visible = 0;
+
+            for (int y = 0; y < frameHeight; ++y)
+                for (int x = 0; x < embedded.width; ++x)
+                    visible += image.getPixelAt (x, f * frameHeight + y).getAlpha() > 128 ? 1 : 0;
+
+            EXPECT_GT (visible, embedded.width * frameHeight / 8) << "frame " << f;
+        }
+    }
+}
+
+TEST (Artwork, BacklightFacesAreOpaqueAndGrowPalerFromFaceZero)
+{
+    for (const auto& strip : { decode (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize),
+                               decode (OrloMImages::backlight_strip_png, OrloMImages::backlight_strip_pngSize) })
+    {
+        for (int y = 0; y < strip.getHeight(); ++y)
+            for (int x = 0; x < strip.getWidth(); ++x)
+                ASSERT_EQ (strip.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+
+        double previous = 2.0;
+
+        for (int face = 0; face < 5; ++face)
+        {
+            // Mean saturation of a patch of bare dial under the scale.
+            double saturation = 0.0;
+            int count = 0;
+
+            for (int y = 62; y < 72; ++y)
+                for (int x = 60; x < 90; ++x, ++count)
+                    saturation += strip.getPixelAt (x, face * 122 + y).getSaturation();
+
+            saturation /= count;
+            EXPECT_LT (saturation, previous) << "face " << face;
+            previous = saturation;
+        }
+    }
+}
+
+TEST (Artwork, MeterBackgroundsShowBacklightFaceZeroBehindEachMeter)
+{
+    const auto face0 = decode (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize)
+                           .getClippedImage ({ 0, 0, 250, 122 });
+
+    struct Case
+    {
+        juce::Image background;
+        std::vector<juce::Point<int>> dials;
+    };
+
+    const Case cases[] = {
+        { decode (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize), { { 12, 16 }, { 277, 16 } } },
+        { decode (OrloImages::meter_background_ms_png, OrloImages::meter_background_ms_pngSize), { { 12, 16 }, { 277, 16 } } },
+        { decode (OrloMImages::single_meter_background_png, OrloMImages::single_meter_background_pngSize), { { 12, 16 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (auto dial : c.dials)
+        {
+            int largest = 0;
+
+            for (int y = 0; y < 122; ++y)
+            {
+                for (int x = 0; x < 250; ++x)
+                {
+                    const auto p = c.background.getPixelAt (dial.x + x, dial.y + y);
+                    const auto q = face0.getPixelAt (x, y);
+                    largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()),
+                                          std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
+                }
+            }
+
+            EXPECT_LE (largest, 1) << "dial at " << dial.x << ", " << dial.y;
+        }
+    }
+
+    // The two stereo backgrounds differ only in their captions, outside the dials.
+    const auto lr = decode (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize);
+    const auto ms = decode (OrloImages::meter_background_ms_png, OrloImages::meter_background_ms_pngSize);
+    int differing = 0;
+
+    for (int y = 0; y < 167; ++y)
+        for (int x = 0; x < 540; ++x)
+            differing += lr.getPixelAt (x, y) != ms.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 50);
+}
+
+TEST (Artwork, VuMarksLieWhereTheNeedleLawPointsForThatLevel)
+{
+    const auto strip = decode (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize);
+    const auto lr = decode (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize);
+    const double marks[] = { -20.0, -10.0, -7.0, -5.0, -3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0 };
+    const double tolerance = 0.35 * pi / 180.0;
+
+    for (int face = 0; face < 5; ++face)
+    {
+        for (double vu : marks)
+        {
+            SCOPED_TRACE (juce::String ("face ") + juce::String (face) + ", " + juce::String (vu) + " VU");
+            const double expected = zdk::vuNeedleAngle (vuGain (vu));
+            EXPECT_NEAR (darkestAngleNear (strip, 0, face * 122, expected, 1.5 * pi / 180.0), expected, tolerance);
+        }
+    }
+
+    // 0 VU, the needle at v = 1, in particular: a dark mark exactly on the needle's ray
+    // on both dials of the meter face, with bare dial a few degrees to either side.
+    const double zero = zdk::vuNeedleAngle (1.0);
+
+    for (int dialX : { 12, 277 })
+    {
+        EXPECT_NEAR (darkestAngleNear (lr, dialX, 16, zero, 3.0 * pi / 180.0), zero, tolerance);
+        const double onMark = rayLuminance (lr, dialX, 16, zero, 125.0, 128.0);
+        EXPECT_LT (onMark, 0.6 * rayLuminance (lr, dialX, 16, zero + 2.0 * pi / 180.0, 125.0, 128.0));
+        EXPECT_LT (onMark, 0.6 * rayLuminance (lr, dialX, 16, zero - 2.0 * pi / 180.0, 125.0, 128.0));
+    }
+}
+
+TEST (Artwork, KnobPointerTurnsSteadilyFromLowestToHighestFrame)
+{
+    const auto strip = decode (ZdkSharedImages::knob_strip_png, ZdkSharedImages::knob_strip_pngSize);
+    std::vector<double> angles;
+
+    for (int frame = 0; frame < 51; ++frame)
+    {
+        // The pointer is the brightest part of the knob: the brightness-weighted mean
+        // direction of the bright pixels around the knob's centre, clockwise from twelve.
+        double sx = 0.0, sy = 0.0;
+
+        for (int y = 0; y < 41; ++y)
+        {
+            for (int x = 0; x < 43; ++x)
+            {
+                const double dx = x + 0.5 - 21.5, dy = y + 0.5 - 20.5;
+                const double r = std::sqrt (dx * dx + dy * dy);
+                const double l = luminance (strip.getPixelAt (x, frame * 41 + y));
+
+                if (r > 3.0 && r < 12.0 && l > 180.0)
+                {
+                    sx += (l - 180.0) * dx / r;
+                    sy += (l - 180.0) * -dy / r;
+                }
+            }
+        }
+
+        ASSERT_GT (std::hypot (sx, sy), 0.0) << "no pointer in frame " << frame;
+        angles.push_back (std::atan2 (sx, sy) * 180.0 / pi);
+    }
+
+    for (int frame = 1; frame < 51; ++frame)
+    {
+        const double step = angles[(size_t) frame] - angles[(size_t) frame - 1];
+        EXPECT_GT (step, 2.0) << "frame " << frame;
+        EXPECT_LT (step, 9.0) << "frame " << frame;
+    }
+
+    // Lowest position at the lower left, highest at the lower right, upright halfway.
+    EXPECT_NEAR (angles.front(), -135.0, 3.0);
+    EXPECT_NEAR (angles[25], 0.0, 3.0);
+    EXPECT_NEAR (angles.back(), 135.0, 3.0);
+}
+
+TEST (Artwork, SwitchAndButtonFramesLightTheirOwnPosition)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Image strip;
+        int frameHeight;
+        std::vector<int> framesFromLeft; // frames ordered by where their lit key sits
+    };
+
+    const Case cases[] = {
+        // Hold: keys off, infinite, on from left to right; frames value 0, 2, 1.
+        { "hold switch", decode (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize), 24, { 0, 2, 1 } },
+        { "M switch", decode (ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize), 41, { 0, 1, 2 } },
+        { "LR/MS button", decode (ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize), 24, { 0, 1 } },
+        { "meter type button", decode (ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize), 41, { 0, 1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (size_t i = 1; i < c.framesFromLeft.size(); ++i)
+            EXPECT_LT (litColumn (c.strip, c.frameHeight, c.framesFromLeft[i - 1]) + 10.0,
+                       litColumn (c.strip, c.frameHeight, c.framesFromLeft[i]));
+    }
+
+    // The hold switch is shown from 9 pixels into an 87 pixel wide control, so only the
+    // first 78 columns of its frames are ever seen: nothing may be drawn beyond them.
+    const auto hold = decode (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize);
+
+    for (int y = 0; y < hold.getHeight(); ++y)
+        for (int x = 78; x < hold.getWidth(); ++x)
+            EXPECT_EQ (hold.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+}
+
+TEST (Artwork, IndicatorsBrightenWithTheirState)
+{
+    // Over LED: top dark, middle latched, bottom new over, each brighter and redder.
+    const auto led = decode (ZdkSharedImages::led_strip_png, ZdkSharedImages::led_strip_pngSize);
+    double previous = -1.0;
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        double red = 0.0;
+
+        for (int y = 7; y < 13; ++y)
+            for (int x = 7; x < 13; ++x)
+                red += led.getPixelAt (x, frame * 20 + y).getRed();
+
+        EXPECT_GT (red, previous + 36 * 30.0) << "frame " << frame;
+        previous = red;
+    }
+
+    // Help button: the lower frame, under the pointer, is the brighter one.
+    const auto help = decode (ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize);
+    double normal = 0.0, hot = 0.0;
+
+    for (int y = 0; y < 11; ++y)
+    {
+        for (int x = 0; x < 11; ++x)
+        {
+            normal += luminance (help.getPixelAt (x, y)) * help.getPixelAt (x, y).getFloatAlpha();
+            hot += luminance (help.getPixelAt (x, 11 + y)) * help.getPixelAt (x, 11 + y).getFloatAlpha();
+        }
+    }
+
+    EXPECT_GT (hot, normal * 1.5);
+}

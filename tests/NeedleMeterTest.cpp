@@ -1,0 +1,546 @@
+// The needle meter drawn headlessly into images: needle and hold-needle angles
+// against the VU law written out here, the over LED against the strip's frames,
+// and the repaint zones against the pixels that really change between two ticks.
+
+#include "COldVuMeter2.h"
+#include "ZdkSharedImages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace
+{
+class JuceGuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override       { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override    { gui.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
+
+// The VU meter faces' geometry.
+constexpr float pivotX = 128.0f, pivotY = 155.0f;
+constexpr float needleInner = 3.0f, needleOuter = 134.0f;
+constexpr float holdInner = 121.0f, holdOuter = 134.0f;
+constexpr int meterWidth = 250, meterHeight = 116;
+
+constexpr double pi = 3.14159265358979323846;
+
+// The repaint zones of the VU dial. The high zone is one column wider than the
+// dial layout's 100: the antialiased tip at the 1.5 stop reaches column 230.
+const juce::Rectangle<int> lowZone { 20, 20, 120, 96 }, midZone { 70, 20, 110, 96 },
+                           highZone { 130, 20, 101, 96 }, wideZone { 20, 20, 220, 96 },
+                           ledZone { 181, 90, 20, 20 };
+
+struct Meter : zdk::COldVuMeter2
+{
+    Meter() : COldVuMeter2 ({ pivotX, pivotY }, needleInner, needleOuter, holdInner, holdOuter)
+    {
+        setSize (meterWidth, meterHeight);
+    }
+};
+
+juce::Image render (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The scale as the dial is printed: 0 at 136.5 degrees, 1.44 (+3 dB above
+    0 VU) at 45.5 degrees, the 91 degrees between spread by the 1.2 power of the
+    value's share of 1.44, linear below 0; values beyond the stops rest on them. */
+double expectedAngleDegrees (double v)
+{
+    v = std::clamp (v, -0.05, 1.5);
+    const auto share = v / 1.44;
+    return 136.5 - 91.0 * (v > 0.0 ? std::pow (share, 1.2) : share);
+}
+
+/** Pixel centres relative to the point the needles turn about. */
+struct Polar
+{
+    double radius, degrees;
+};
+
+Polar polarOf (int x, int y)
+{
+    const auto dx = (x + 0.5) - (pivotX + 0.5);
+    const auto dy = (pivotY + 0.5) - (y + 0.5);
+    return { std::hypot (dx, dy), std::atan2 (dy, dx) * 180.0 / pi };
+}
+
+bool isRed (juce::Colour c)      { return c.getAlpha() > 0 && c.getRed() > 120 && c.getGreen() < 60; }
+bool isBlack (juce::Colour c)    { return c.getAlpha() > 0 && c.getRed() < 60 && c.getGreen() < 60; }
+
+struct RayMeasurement
+{
+    double meanDegrees = 0.0;    // coverage-weighted angle of the pixels in the annulus
+    double outerRadius = 0.0;    // farthest pixel at least half covered
+    double innerRadius = 1.0e9;  // nearest pixel at least half covered
+    double weight = 0.0;
+};
+
+template <typename Predicate>
+RayMeasurement measure (const juce::Image& image, double fromRadius, double toRadius, Predicate matches)
+{
+    RayMeasurement m;
+    double sum = 0.0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+
+            if (! matches (c))
+                continue;
+
+            const auto p = polarOf (x, y);
+            const auto coverage = c.getFloatAlpha();
+
+            if (coverage >= 0.5f)
+            {
+                m.outerRadius = std::max (m.outerRadius, p.radius);
+                m.innerRadius = std::min (m.innerRadius, p.radius);
+            }
+
+            if (p.radius >= fromRadius && p.radius <= toRadius)
+            {
+                sum += coverage * p.degrees;
+                m.weight += coverage;
+            }
+        }
+    }
+
+    m.meanDegrees = m.weight > 0.0 ? sum / m.weight : std::numeric_limits<double>::quiet_NaN();
+    return m;
+}
+
+juce::Image decodeLedStrip()
+{
+    return juce::ImageFileFormat::loadFrom (ZdkSharedImages::led_strip_png,
+                                            (size_t) ZdkSharedImages::led_strip_pngSize);
+}
+
+/** Whether the 20 x 20 area of the render at (181, 90) equals the strip's frame
+    starting at frameY, or is fully transparent for frameY < 0. */
+::testing::AssertionResult ledAreaShows (const juce::Image& rendered, const juce::Image& strip, int frameY)
+{
+    for (int y = 0; y < 20; ++y)
+    {
+        for (int x = 0; x < 20; ++x)
+        {
+            const auto got = rendered.getPixelAt (181 + x, 90 + y).getARGB();
+            const auto want = frameY < 0 ? 0u : strip.getPixelAt (x, frameY + y).getARGB();
+
+            if (got != want)
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << want;
+        }
+    }
+
+    return ::testing::AssertionSuccess();
+}
+
+//==============================================================================
+TEST (NeedleMeter, SetMeterValuesLimitsBothValues)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        float in, stored;
+    };
+
+    const Case cases[] = {
+        { -1.0f, -0.05f }, { -0.05f, -0.05f }, { -0.04f, -0.04f }, { 0.0f, 0.0f },
+        { 1.2f, 1.2f },    { 3.0f, 3.0f },     { 3.0001f, 3.0f },  { 5.0f, 3.0f },
+        { nan, -0.05f },   { inf, 3.0f },      { -inf, -0.05f },
+    };
+
+    Meter meter;
+
+    for (const auto& c : cases)
+    {
+        // the hold value is set to the same input from the other argument slot
+        meter.setMeterValues (c.in, c.in, 0.0f, 0.0f);
+        EXPECT_EQ (meter.getNeedleValue(), c.stored) << "needle " << c.in;
+        EXPECT_EQ (meter.getHoldValue(), c.stored) << "hold " << c.in;
+
+        meter.setMeterValues (0.7f, c.in, 0.0f, 0.0f);
+        EXPECT_EQ (meter.getNeedleValue(), 0.7f);
+        EXPECT_EQ (meter.getHoldValue(), c.stored) << "hold alone " << c.in;
+    }
+}
+
+TEST (NeedleMeter, HoldModeAndOverStateAreStored)
+{
+    struct Case
+    {
+        float holdMode;
+        bool shown;
+    };
+
+    const Case cases[] = { { 0.0f, false }, { 0.99f, false }, { 1.0f, true }, { 2.0f, true } };
+
+    Meter meter;
+
+    for (const auto& c : cases)
+    {
+        meter.setMeterValues (0.5f, 0.5f, c.holdMode, 0.5f);
+        EXPECT_EQ (meter.showHold, c.shown) << c.holdMode;
+        EXPECT_EQ (meter.overState, 0.5f);
+    }
+}
+
+TEST (NeedleMeter, FreshMeterIsFullyDefined)
+{
+    Meter meter;
+
+    EXPECT_FALSE (meter.showHold);
+    EXPECT_FALSE (meter.holdResetRequested);
+    EXPECT_FALSE (meter.overClearRequested);
+    EXPECT_EQ (meter.overState, -1.0f);
+    EXPECT_EQ (meter.getNeedleValue(), 0.05f);
+    EXPECT_EQ (meter.getHoldValue(), 0.05f);
+    ASSERT_TRUE (meter.getLedImage().isValid());
+    EXPECT_EQ (meter.getLedImage().getWidth(), 20);
+    EXPECT_EQ (meter.getLedImage().getHeight(), 60);
+
+    // before any update: the needle at 0.05, no hold needle, the dark LED
+    const auto image = render (meter);
+    const auto needle = measure (image, needleOuter - 8.0, needleOuter - 1.0, isBlack);
+    EXPECT_NEAR (needle.meanDegrees, expectedAngleDegrees (0.05), 0.1);
+
+    int redOutsideLed = 0;
+
+    for (int y = 0; y < meterHeight; ++y)
+        for (int x = 0; x < meterWidth; ++x)
+            redOutsideLed += (! ledZone.contains (x, y) && isRed (image.getPixelAt (x, y))) ? 1 : 0;
+
+    EXPECT_EQ (redOutsideLed, 0);
+
+    EXPECT_TRUE (ledAreaShows (image, decodeLedStrip(), 0));
+}
+
+TEST (NeedleMeter, NeedlesPointAlongTheLaw)
+{
+    // 0, 0 VU, the +3 dB stop mark and a value beyond the scale (drawn at 1.5)
+    const float values[] = { 0.0f, 1.0f, 1.44f, 5.0f };
+
+    for (const auto v : values)
+    {
+        SCOPED_TRACE (v);
+        const auto expected = expectedAngleDegrees (v);
+
+        Meter meter;
+
+        // needle alone
+        meter.setMeterValues (v, v, 0.0f, 0.5f);
+        const auto needleOnly = render (meter);
+        const auto needle = measure (needleOnly, needleOuter - 8.0, needleOuter - 1.0, isBlack);
+        ASSERT_GT (needle.weight, 3.0);
+        EXPECT_NEAR (needle.meanDegrees, expected, 0.1);
+        EXPECT_NEAR (needle.outerRadius, needleOuter, 1.5);
+
+        // hold needle at v, the needle parked far away on the other side of the dial
+        const auto parked = v > 0.7f ? 0.0f : 1.44f;
+        meter.setMeterValues (parked, v, 1.0f, 0.5f);
+        const auto withHold = render (meter);
+        const auto hold = measure (withHold, holdInner + 1.0, holdOuter - 1.0, isRed);
+        ASSERT_GT (hold.weight, 3.0);
+        EXPECT_NEAR (hold.meanDegrees, expected, 0.1);
+        EXPECT_NEAR (hold.outerRadius, holdOuter, 1.5);
+        EXPECT_NEAR (hold.innerRadius, holdInner, 1.5);
+
+        // the parked needle is still where its own value says
+        const auto other = measure (withHold, needleOuter - 30.0, needleOuter - 20.0, isBlack);
+        EXPECT_NEAR (other.meanDegrees, expectedAngleDegrees (parked), 0.3);
+    }
+}
+
+TEST (NeedleMeter, HiddenHoldNeedleLeavesNoRed)
+{
+    const float holds[] = { -0.05f, 0.3f, 0.8f, 1.2f, 3.0f };
+
+    for (const auto h : holds)
+    {
+        Meter meter;
+        meter.setMeterValues (1.0f, h, 0.99f, 2.0f);   // no LED either
+        const auto image = render (meter);
+
+        int red = 0, black = 0;
+
+        for (int y = 0; y < meterHeight; ++y)
+        {
+            for (int x = 0; x < meterWidth; ++x)
+            {
+                red += isRed (image.getPixelAt (x, y)) ? 1 : 0;
+                black += isBlack (image.getPixelAt (x, y)) ? 1 : 0;
+            }
+        }
+
+        EXPECT_EQ (red, 0) << h;
+        EXPECT_GT (black, 100) << h;
+    }
+}
+
+TEST (NeedleMeter, LedShowsTheFrameOfEachOverState)
+{
+    const auto strip = decodeLedStrip();
+    ASSERT_EQ (strip.getWidth(), 20);
+    ASSERT_EQ (strip.getHeight(), 60);
+
+    // the three frames must be told apart, or the comparison proves nothing
+    for (int a = 0; a < 3; ++a)
+    {
+        for (int b = a + 1; b < 3; ++b)
+        {
+            bool differ = false;
+
+            for (int y = 0; y < 20 && ! differ; ++y)
+                for (int x = 0; x < 20 && ! differ; ++x)
+                    differ = strip.getPixelAt (x, a * 20 + y) != strip.getPixelAt (x, b * 20 + y);
+
+            EXPECT_TRUE (differ) << "frames " << a << " and " << b;
+        }
+    }
+
+    struct Case
+    {
+        float state;
+        int frameY;   // -1: nothing drawn
+    };
+
+    const Case cases[] = {
+        { 1.0f, 40 }, { 0.0f, 20 }, { -1.0f, 0 },
+        { 0.5f, -1 }, { 2.0f, -1 }, { -0.5f, -1 }, { -2.0f, -1 },
+        { std::numeric_limits<float>::quiet_NaN(), -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Meter meter;
+        meter.setMeterValues (0.05f, 0.05f, 0.0f, c.state);
+        EXPECT_TRUE (ledAreaShows (render (meter), strip, c.frameY)) << "over state " << c.state;
+    }
+}
+
+//==============================================================================
+struct ZoneCase
+{
+    float from, to;
+    juce::Rectangle<int> zone;
+};
+
+
+TEST (NeedleMeter, ZonesFollowTheBandTable)
+{
+    const auto justBelowHalf = std::nextafter (0.5f, 0.0f);
+    const auto justBelow1_1 = std::nextafter (1.1f, 0.0f);
+
+    const ZoneCase cases[] = {
+        { 0.2f, 0.3f, lowZone },   { 0.6f, 1.0f, midZone },   { 1.2f, 1.3f, highZone },
+        { 0.4f, 0.6f, wideZone },  { 0.6f, 1.2f, wideZone },  { 1.2f, 0.6f, wideZone },
+        { 0.5f, 0.5f, midZone },   { justBelowHalf, 0.5f, wideZone },
+        { 1.1f, 1.1f, highZone },  { justBelow1_1, 1.1f, wideZone }, { justBelow1_1, 0.5f, midZone },
+        { -0.05f, 0.2f, lowZone }, { 3.0f, 1.5f, highZone },  { -0.05f, 3.0f, wideZone },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from, 9) + " -> " + juce::String (c.to, 9));
+
+        Meter meter;
+        meter.setMeterValues (c.from, c.from, 1.0f, -1.0f);
+        meter.repaintMeterZones();
+        meter.setMeterValues (c.to, c.to, 1.0f, -1.0f);
+
+        const auto zones = meter.getRepaintZones();
+        ASSERT_EQ (zones.count, 3);
+        EXPECT_EQ (zones.areas[0], c.zone);
+        EXPECT_EQ (zones.areas[1], c.zone);
+        EXPECT_EQ (zones.areas[2], ledZone);
+
+        meter.repaintMeterZones();
+        EXPECT_EQ (meter.getRepaintZones().areas[0],
+                   c.to < 0.5f ? lowZone : ((double) c.to >= 1.1 ? highZone : midZone));
+    }
+}
+
+TEST (NeedleMeter, HiddenHoldNeedleRepaintsNoHoldZoneButFollowsTheValue)
+{
+    Meter meter;
+    meter.setMeterValues (0.2f, 0.2f, 0.0f, 0.5f);
+    meter.repaintMeterZones();
+
+    meter.setMeterValues (0.3f, 1.3f, 0.0f, 0.5f);
+    auto zones = meter.getRepaintZones();
+    ASSERT_EQ (zones.count, 2);   // needle and LED, even with no LED drawn
+    EXPECT_EQ (zones.areas[0], lowZone);
+    EXPECT_EQ (zones.areas[1], ledZone);
+    meter.repaintMeterZones();
+
+    // shown again: the hold needle moves from where it went while hidden
+    meter.setMeterValues (0.3f, 1.3f, 2.0f, 0.5f);
+    zones = meter.getRepaintZones();
+    ASSERT_EQ (zones.count, 3);
+    EXPECT_EQ (zones.areas[1], highZone);
+}
+
+/** Every pixel that differs between two renders must lie in a repainted zone,
+    or the face would keep a stale piece of needle on screen. */
+TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
+{
+    struct Band
+    {
+        float low, high;
+    };
+
+    // the stored range is -0.05 .. 3; values beyond it are limited before drawing
+    const Band bands[] = { { -0.2f, 0.5f }, { 0.5f, 1.1f }, { 1.1f, 3.5f } };
+    const float edges[] = { -0.05f, 0.0f, std::nextafter (0.5f, 0.0f), 0.5f,
+                            std::nextafter (1.1f, 0.0f), 1.1f, 1.5f, 3.0f };
+
+    std::mt19937 random (20240611);
+
+    auto inBand = [&random] (const Band& b)
+    {
+        std::uniform_real_distribution<float> d (b.low, b.high);
+        auto v = d (random);
+        return v >= b.high ? b.low : v;
+    };
+
+    struct Pair
+    {
+        float needleFrom, needleTo, holdFrom, holdTo;
+    };
+
+    std::vector<Pair> pairs;
+
+    for (const auto& a : bands)
+        for (const auto& b : bands)
+            for (int i = 0; i < 40; ++i)
+                pairs.push_back ({ inBand (a), inBand (b), inBand (b), inBand (a) });
+
+    for (const auto a : edges)
+        for (const auto b : edges)
+            pairs.push_back ({ a, b, b, a });
+
+    int maxSpill = 0;
+    int changedPixels = 0;
+    Pair worst {};
+
+    for (const auto& p : pairs)
+    {
+        Meter meter;
+        meter.setMeterValues (p.needleFrom, p.holdFrom, 1.0f, -1.0f);
+        meter.repaintMeterZones();
+        const auto before = render (meter);
+
+        meter.setMeterValues (p.needleTo, p.holdTo, 1.0f, -1.0f);
+        const auto zones = meter.getRepaintZones();
+        const auto after = render (meter);
+
+        juce::RectangleList<int> covered;
+
+        for (int i = 0; i < zones.count; ++i)
+            covered.add (zones.areas[(size_t) i]);
+
+        for (int y = 0; y < meterHeight; ++y)
+        {
+            for (int x = 0; x < meterWidth; ++x)
+            {
+                if (before.getPixelAt (x, y) == after.getPixelAt (x, y))
+                    continue;
+
+                ++changedPixels;
+
+                if (covered.containsPoint ({ x, y }))
+                    continue;
+
+                // how far outside the zones the stale pixel lies
+                int spill = std::numeric_limits<int>::max();
+
+                for (const auto& r : covered)
+                {
+                    const auto dx = std::max ({ r.getX() - x, x - (r.getRight() - 1), 0 });
+                    const auto dy = std::max ({ r.getY() - y, y - (r.getBottom() - 1), 0 });
+                    spill = std::min (spill, std::max (dx, dy));
+                }
+
+                if (spill > maxSpill)
+                {
+                    maxSpill = spill;
+                    worst = p;
+                }
+
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") changed outside the zones for needle "
+                              << p.needleFrom << " -> " << p.needleTo << ", hold "
+                              << p.holdFrom << " -> " << p.holdTo;
+            }
+        }
+    }
+
+    EXPECT_GT (changedPixels, 10000);
+    EXPECT_EQ (maxSpill, 0) << "needle " << worst.needleFrom << " -> " << worst.needleTo
+                            << ", hold " << worst.holdFrom << " -> " << worst.holdTo;
+}
+
+//==============================================================================
+TEST (NeedleMeter, ClickRaisesBothRequestFlags)
+{
+    struct Case
+    {
+        juce::Point<float> position;
+        juce::ModifierKeys modifiers;
+    };
+
+    const Case cases[] = {
+        { { 10.0f, 10.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) },
+        { { 240.0f, 110.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier) },
+        { { 125.0f, 60.0f }, juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier
+                                                 | juce::ModifierKeys::shiftModifier) },
+    };
+
+    for (const auto& c : cases)
+    {
+        Meter meter;
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), c.position,
+                                      c.modifiers, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &meter, &meter,
+                                      now, c.position, now, 1, false);
+
+        meter.mouseDown (click);
+        EXPECT_TRUE (meter.holdResetRequested);
+        EXPECT_TRUE (meter.overClearRequested);
+
+        // a second click before the editor looks changes nothing
+        meter.mouseDown (click);
+        EXPECT_TRUE (meter.holdResetRequested);
+        EXPECT_TRUE (meter.overClearRequested);
+
+        // the editor consumed them; the next click raises them again
+        meter.holdResetRequested = false;
+        meter.overClearRequested = false;
+        meter.mouseDown (click);
+        EXPECT_TRUE (meter.holdResetRequested);
+        EXPECT_TRUE (meter.overClearRequested);
+
+        // nothing else moved
+        EXPECT_EQ (meter.getNeedleValue(), 0.05f);
+        EXPECT_FALSE (meter.showHold);
+    }
+}
+} // namespace
