@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if ! JUCE_WINDOWS
@@ -137,6 +138,103 @@ inline double integrationMsFor (float x)
     const int step = (int) (200.0 * (double) x + 0.5);
     return std::pow (32.0, step / 200.0) * 53.0330086 * 1.167;
 }
+
+//==============================================================================
+// An independent model of one meter, written from the definition of the chain.
+
+/** What the meter chain multiplies the rectified input with before the
+    ballistics: sqrt 2, the type's calibration (1.114 for type A, 1.096 for type
+    B), the input gain of the reference level and two scale constants. */
+inline double chainGain (bool typeA, double referenceDb)
+{
+    const double cal = typeA ? 1.114 : 1.096;
+    return 1.4142136 * cal * decibelsToGain (-referenceDb) * 0.8 * 1.033;
+}
+
+struct LowPassSpec
+{
+    double frequency, q;
+};
+
+/** The ballistics pair of a meter type for integration time t (ms). */
+inline std::pair<LowPassSpec, LowPassSpec> ballisticsFilters (bool typeA, double t)
+{
+    if (typeA)
+        return { { 857.6 / t, 0.57 }, { 536.0 / t, 0.68 } };
+
+    return { { 804.0 / t, 0.5 }, { 469.0 / t, 0.8972 } };
+}
+
+/** DC gain per sample of a cookbook low-pass: the sum of its normalised
+    feed-forward coefficients, 2 (1 - cos w) / (1 + alpha). It says how hard the
+    filter pulls its output towards its input on each sample. */
+inline double lowPassPull (const LowPassSpec& f, double rate)
+{
+    const double w = 2.0 * pi * f.frequency / rate;
+    const double alpha = std::sin (w) / (2.0 * f.q);
+    return 2.0 * (1.0 - std::cos (w)) / (1.0 + alpha);
+}
+
+/** One meter fed by one channel in left/right: the 4 Hz input high-pass,
+    rectification, the chain gain, then the attack low-pass while the input is
+    above the reading and the release low-pass otherwise, both continuing from
+    one shared history. Filters designed after the audio EQ cookbook. */
+class ReferenceMeter
+{
+public:
+    ReferenceMeter (LowPassSpec attackSpec, LowPassSpec releaseSpec, double gainOfChain, double rate)
+        : gain (gainOfChain),
+          highPass (design (false, { 4.0, 0.5 }, rate)),
+          attack (design (true, attackSpec, rate)),
+          release (design (true, releaseSpec, rate))
+    {
+    }
+
+    ReferenceMeter (bool typeA, double integrationMs, double referenceDb, double rate)
+        : ReferenceMeter (ballisticsFilters (typeA, integrationMs).first,
+                          ballisticsFilters (typeA, integrationMs).second,
+                          chainGain (typeA, referenceDb), rate)
+    {
+    }
+
+    float tick (float input)
+    {
+        const auto a = (float) run (highPass, hpState, input);
+        const double in = std::abs (a) * gain;
+        level = (float) run (in > level ? attack : release, lpState, in);
+        return level;
+    }
+
+private:
+    struct Coefficients { double b0, b1, b2, a1, a2; };
+    struct History { double x1 = 0, x2 = 0, y1 = 0, y2 = 0; };
+
+    static Coefficients design (bool lowPass, LowPassSpec f, double rate)
+    {
+        const double w = 2.0 * pi * f.frequency / rate;
+        const double alpha = std::sin (w) / (2.0 * f.q);
+        const double c = std::cos (w);
+        const double a0 = 1.0 + alpha;
+        const double b0 = (lowPass ? 1.0 - c : 1.0 + c) / 2.0;
+        const double b1 = lowPass ? 1.0 - c : -(1.0 + c);
+        return { b0 / a0, b1 / a0, b0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+    }
+
+    static double run (const Coefficients& k, History& h, double x)
+    {
+        const double y = k.b0 * x + k.b1 * h.x1 + k.b2 * h.x2 - k.a1 * h.y1 - k.a2 * h.y2;
+        h.x2 = h.x1;
+        h.x1 = x;
+        h.y2 = h.y1;
+        h.y1 = y;
+        return y;
+    }
+
+    double gain;
+    Coefficients highPass, attack, release;
+    History hpState, lpState;
+    float level = 0.0f;
+};
 
 /** Fixed-decimal text the way the settings face prints numbers: the digits of
     int (|v| * 10^decimals + 0.5), a point that many places from the right, and a

@@ -173,6 +173,9 @@ void ZdkOrloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     blockDuration = isUsableRate (rate) ? n / rate : 0.0;
     blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
 
+    if (retunePending.exchange (false, std::memory_order_acquire))
+        retuneBallistics();
+
     if (numIn == 0 || n == 0)
         return;
 
@@ -263,6 +266,18 @@ void ZdkOrloAudioProcessor::meterSample (float a, float b) noexcept
 
 void ZdkOrloAudioProcessor::updateBallistics()
 {
+    // Never wait for the audio thread: retune now when no block is running,
+    // otherwise let the next block retune before it runs the filters.
+    const juce::ScopedTryLock lock (getCallbackLock());
+
+    if (lock.isLocked())
+        retuneBallistics();
+    else
+        retunePending.store (true, std::memory_order_release);
+}
+
+void ZdkOrloAudioProcessor::retuneBallistics() noexcept
+{
     const auto& s = orlo::sharedSettings();
     const auto t = s.integrationMs.get();
     const auto typeA = s.meterType.get() < 0.5f;
@@ -272,7 +287,7 @@ void ZdkOrloAudioProcessor::updateBallistics()
     const auto releaseHz = (typeA ? 536.0 : 469.0) / t;
     const auto releaseQ = typeA ? 0.68 : 0.8972;
 
-    const juce::ScopedLock lock (getCallbackLock());
+    lastMeterType = typeA ? 0.0f : 1.0f;
 
     for (auto* f : { &attackFilterA, &releaseFilterA, &attackFilterB, &releaseFilterB })
     {

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 /** The stereo VU meter: passes its audio through, meters left/right or mid/side
     with VU ballistics, keeps a peak-hold value and counts overs per meter. The
     results stay in plain fields that the editor reads from its timer while it
@@ -113,8 +115,9 @@ public:
     void resetHoldDisplays (float c);
 
     /** Retunes the four ballistics filters for the current meter type and
-        integration time. Takes the callback lock, so a retune never runs while
-        processBlock runs the filters. */
+        integration time. A retune never runs while processBlock runs the filters,
+        and the caller never waits for the audio thread: while a block is running,
+        the next block retunes before it meters. */
     void updateBallistics();
 
     float getHoldMode() const noexcept { return holdMode; }
@@ -127,16 +130,21 @@ public:
     double blockDuration = 0.0;  // seconds; 0 for an empty block or before a rate is known
     double blockStartTime = 0.0; // millisecond counter x 0.001 at the start of the last block
     float holdSamples = 0.0f;
-    /** The meter type the editor last retuned for; only the editor reads and writes it. */
-    float lastMeterType = -1.0f;
+    /** The meter type the ballistics filters are tuned for (0 type A, 1 type B),
+        recorded by every retune, so the editor can tell when a stored type change
+        still needs one. */
+    zdk::RelaxedAtomic<float> lastMeterType { 1.0f };
 
 private:
     void setHoldParameter (float x) noexcept;
+    void retuneBallistics() noexcept; // with the callback lock held
     void meterSample (float a, float b) noexcept;
 
     zdk::RelaxedAtomic<float> holdParam { 0.0f };
     zdk::RelaxedAtomic<float> holdMode { 0.0f };
     zdk::RelaxedAtomic<float> lrmsParam { 0.0f };
+    /** A retune asked for while a block was running; the next block does it. */
+    std::atomic<bool> retunePending { false };
 
     zdk::BiquadFilter attackFilterA, attackFilterB, releaseFilterA, releaseFilterB;
     zdk::BiquadFilter inputFilterA, inputFilterB;

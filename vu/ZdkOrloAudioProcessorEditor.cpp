@@ -151,13 +151,14 @@ void ZdkOrloAudioProcessorEditor::updateControls (bool shouldUpdate)
     if (processor.getSettingText (holdPanel) != back.holdText)
         pushFineKnob (*back.holdTimeKnob, 20.0, holdPanel, back.holdText, BackPanel::holdTextArea());
 
-    const auto typeB = processor.getSharedSetting (meterTypeSetting + panelIndexOffset) > 0.5f;
+    // The button shows type B above 0.5, while the meter runs type B from 0.5 on;
+    // a retune follows the meter's own rule, so the filters always match the
+    // calibration processBlock applies.
+    const auto storedType = processor.getSharedSetting (meterTypeSetting + panelIndexOffset);
+    const auto typeB = storedType > 0.5f;
 
-    if (typeB != (processor.lastMeterType > 0.5f))
-    {
-        processor.lastMeterType = typeB ? 1.0f : 0.0f;
+    if ((storedType >= 0.5f ? 1.0f : 0.0f) != processor.lastMeterType.get())
         processor.updateBallistics();
-    }
 
     back.meterTypeButton->setToggleState (typeB, juce::dontSendNotification);
     back.midSwitch->setValue (nearestStep (2.0 * processor.getSharedSetting (midAttenuationSetting + panelIndexOffset)), juce::dontSendNotification);

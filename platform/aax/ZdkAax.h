@@ -10,8 +10,8 @@
     Everything here is plain C with fixed-width types, so that a host written in
     any language and built with any compiler can use it, and so that no C++ type
     of one library ever crosses into another. Texts are UTF-8 and
-    zero-terminated. Every function is safe to call with bad arguments: it
-    answers with an error code, never with an exception.
+    zero-terminated. Every function checks its pointers and indices and
+    answers with an error code; no exception ever reaches the host.
 
     Threads: the entry points, the factory and every instance function other
     than process are called on the thread that called ACFStartup (the plug-in's

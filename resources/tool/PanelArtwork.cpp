@@ -279,7 +279,7 @@ juce::Image makeStereoSettingsBackground()
     juce::Graphics g (image);
 
     // The over settings form a group of their own.
-    drawInsetFrame (g, { 411.5f, 2.5f, 125.0f, 162.0f });
+    drawInsetFrame (g, { 407.5f, 2.5f, 129.0f, 162.0f });
     drawSettingsScales (g);
 
     // The maker's plate, above the version text that the face prints.
