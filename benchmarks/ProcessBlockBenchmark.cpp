@@ -2,6 +2,7 @@
 // 512 frames of a tone, processed in place under the callback lock the way a
 // host calls it. Each edition's processor is one more line at the bottom.
 
+#include "ZdkKettaAudioProcessor.h"
 #include "ZdkOrloAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -79,6 +80,7 @@ private:
 } // namespace
 
 BENCHMARK_TEMPLATE (processBlock, ZdkOrloAudioProcessor)->Name ("ProcessBlock/StereoVU/48kHz/512");
+BENCHMARK_TEMPLATE (processBlock, ZdkKettaAudioProcessor)->Name ("ProcessBlock/StereoPPM/48kHz/512");
 
 int main (int argc, char** argv)
 {

@@ -58,6 +58,12 @@ zdk_add_juce_library(zdk_juce MODULES ${ZDK_JUCE_MODULES})
 # which loads several editions into one process never binds one edition's
 # symbols (or the C++ runtime's template instances) to another's.
 function(zdk_export_only target)
+    if(WIN32 OR APPLE)
+        # There the entry points are the only exported symbols anyway (Windows
+        # exports what is marked for export; elsewhere visibility is hidden).
+        return()
+    endif()
+
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.exports")
     list(JOIN ARGN "; " symbols)
     file(WRITE "${script}" "{\n  global: ${symbols};\n  local: *;\n};\n")

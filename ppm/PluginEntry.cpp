@@ -1,0 +1,6 @@
+#include "ZdkKettaAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZdkKettaAudioProcessor();
+}
