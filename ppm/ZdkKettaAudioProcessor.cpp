@@ -2,8 +2,7 @@
 
 #include "HoldMode.h"
 #include "KettaSharedSettings.h"
-#include "MeterableSample.h"
-#include "NumberText.h"
+#include "ProcessorSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -23,8 +22,6 @@ constexpr double inputHighPassQ = 0.5;
 constexpr double flushOffset = 1.0e-14;
 
 inline double flushed (double v) noexcept { return (v + flushOffset) - flushOffset; }
-
-bool isUsableRate (double rate) noexcept { return std::isfinite (rate) && rate > 0.0; }
 
 /** The over threshold on the gained (reference-relative) value. */
 double overThreshold (double overReferenceMode, double inputGain) noexcept
@@ -82,10 +79,10 @@ const juce::String ZdkKettaAudioProcessor::getName() const { return "ZDK KETTA";
 
 void ZdkKettaAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    if (! isUsableRate (sampleRate))
+    if (! zdk::isUsableRate (sampleRate))
         return;
 
-    const auto hostRate = isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
+    const auto hostRate = zdk::isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
 
     const juce::ScopedLock lock (getCallbackLock());
     inputFilterA.setSampleRate (hostRate);
@@ -138,21 +135,7 @@ void ZdkKettaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const auto numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     const auto n = buffer.getNumSamples();
 
-    // The audio passes through; outputs without an input are cleared, and a single
-    // input feeds both sides of a stereo output.
-    if (numIn >= 2)
-    {
-        for (int ch = numIn; ch < numOut; ++ch)
-            buffer.clear (ch, 0, n);
-    }
-    else if (numIn == 1)
-    {
-        if (numOut >= 2 && n > 0)
-            buffer.copyFrom (1, 0, buffer, 0, 0, n);
-
-        for (int ch = 2; ch < numOut; ++ch)
-            buffer.clear (ch, 0, n);
-    }
+    zdk::routeChannels (buffer, numIn, numOut);
 
     if (holdRestartPending.load (std::memory_order_relaxed) && holdRestartPending.exchange (false))
         restartHolds();
@@ -169,7 +152,7 @@ void ZdkKettaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     const auto rate = getSampleRate();
-    blockDuration = isUsableRate (rate) ? (double) ((float) n / (float) rate) : 0.0;
+    blockDuration = zdk::isUsableRate (rate) ? (double) ((float) n / (float) rate) : 0.0;
     blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
 
     if (numIn == 0 || n == 0)
@@ -312,10 +295,10 @@ const juce::String ZdkKettaAudioProcessor::getParameterText (int index)
 
 void ZdkKettaAudioProcessor::setParameter (int index, float newValue)
 {
-    if (! std::isfinite (newValue))
-        return;
+    float x;
 
-    const auto x = juce::jlimit (0.0f, 1.0f, newValue);
+    if (! zdk::screenParameterValue (newValue, x))
+        return;
 
     if (index == holdParameter)
     {
@@ -366,39 +349,15 @@ void ZdkKettaAudioProcessor::restartHolds() noexcept
 //==============================================================================
 void ZdkKettaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement xml (stateTag);
-    xml.setAttribute ("hold", zdk::formatG9 ((double) holdParam.get()));
-    xml.setAttribute ("LRMS", zdk::formatG9 (lrmsParam.get()));
-    copyXmlToBinary (xml, destData);
+    zdk::writeParameterState (destData, stateTag, { { "hold", holdParam.get() }, { "LRMS", lrmsParam.get() } });
 }
 
 void ZdkKettaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
-        return;
-
-    // Attribute names match ignoring case; a missing attribute keeps the current
-    // value, and values are applied as the host would set the parameters, so a
-    // reopened project runs the hold mode and the LR/MS choice it was saved with.
-    auto applyAttribute = [&xml, this] (const char* name, int parameterIndex)
-    {
-        for (int i = 0; i < xml->getNumAttributes(); ++i)
-        {
-            if (xml->getAttributeName (i).equalsIgnoreCase (name))
-            {
-                setParameter (parameterIndex, (float) xml->getAttributeValue (i).getDoubleValue());
-                return;
-            }
-        }
-    };
-
-    applyAttribute ("hold", holdParameter);
-    applyAttribute ("LRMS", lrmsParameter);
+    // Values are applied as the host would set the parameters, so a reopened
+    // project runs the hold mode and the LR/MS choice it was saved with.
+    zdk::readParameterState (data, sizeInBytes, stateTag, { { "hold", holdParameter }, { "LRMS", lrmsParameter } },
+                             [this] (int index, float value) { setParameter (index, value); });
 }
 
 //==============================================================================
@@ -409,8 +368,12 @@ void ZdkKettaAudioProcessor::setSharedSetting (float value, int settingIndex)
     if (settingIndex == ketta::integrationSetting || settingIndex == ketta::holdTimeSetting
         || settingIndex == ketta::returnTimeSetting)
     {
-        const juce::ScopedLock lock (getCallbackLock());
-        deriveBallistics();
+        // Never wait for the audio thread: when a block is running, the next one
+        // sees the new generation of the times and derives them itself.
+        const juce::ScopedTryLock lock (getCallbackLock());
+
+        if (lock.isLocked())
+            deriveBallistics();
     }
 }
 

@@ -31,8 +31,7 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
         {
             const double x = value;
             s.reference = x;
-            // The reference level is 24x - 24 dB; the 0.05 is single precision on purpose.
-            const auto gain = std::pow (10.0, (24.0 * x - 24.0) * (double) 0.05f);
+            const auto gain = zdk::referenceGainForSetting (x);
             s.referenceGain = gain;
             s.inputGain = 1.0 / gain;
             return false;
@@ -62,12 +61,12 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
 
         case overCountSetting:
             s.overCount = value;
-            s.overCountThreshold = (double) (zdk::roundHalfUp (9.0 * (double) value) + 1);
+            s.overCountThreshold = zdk::overCountThresholdForSetting (value);
             return false;
 
         case overReferenceSetting:
             s.overReference = value;
-            s.overReferenceMode = zdk::roundHalfUp (3.0 * (double) value) / 3.0;
+            s.overReferenceMode = zdk::overReferenceModeForSetting (value);
             return false;
 
         default:

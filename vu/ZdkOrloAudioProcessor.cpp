@@ -3,8 +3,8 @@
 #include "ZdkOrloAudioProcessorEditor.h"
 
 #include "HoldMode.h"
-#include "NumberText.h"
 #include "OrloSharedSettings.h"
+#include "ProcessorSupport.h"
 
 #include <cmath>
 #include <mutex>
@@ -20,18 +20,6 @@ constexpr double initialBallisticsQ = 0.53;
 constexpr double inputHighPassHz = 4.0;
 constexpr double inputHighPassQ = 0.5;
 constexpr double constructionRate = 44100.0;
-
-bool isUsableRate (double rate) noexcept { return std::isfinite (rate) && rate > 0.0; }
-
-/** What reaches the meter from one input sample: silence for a sample that is not
-    finite, and no more than +120 dBFS, so no meter value can ever become infinite
-    and every meter recovers once the signal is sane again. */
-float meterableSample (float x) noexcept
-{
-    if (! std::isfinite (x))
-        return 0.0f;
-    return juce::jlimit (-1.0e6f, 1.0e6f, x);
-}
 
 std::mutex sharedSettingsLoadLock;
 bool sharedSettingsLoaded = false; // guarded by sharedSettingsLoadLock
@@ -89,11 +77,11 @@ const juce::String ZdkOrloAudioProcessor::getName() const { return "ZDK ORLO"; }
 
 void ZdkOrloAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    if (! isUsableRate (sampleRate))
+    if (! zdk::isUsableRate (sampleRate))
         return;
 
     const auto limitedRate = juce::jlimit (22050.0, 192000.0, sampleRate);
-    const auto hostRate = isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
+    const auto hostRate = zdk::isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
 
     {
         const juce::ScopedLock lock (getCallbackLock());
@@ -147,21 +135,7 @@ void ZdkOrloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     const auto n = buffer.getNumSamples();
 
-    // The audio passes through; outputs without an input are cleared, and a single
-    // input feeds both sides of a stereo output.
-    if (numIn >= 2)
-    {
-        for (int ch = numIn; ch < numOut; ++ch)
-            buffer.clear (ch, 0, n);
-    }
-    else if (numIn == 1)
-    {
-        if (numOut >= 2 && n > 0)
-            buffer.copyFrom (1, 0, buffer, 0, 0, n);
-
-        for (int ch = 2; ch < numOut; ++ch)
-            buffer.clear (ch, 0, n);
-    }
+    zdk::routeChannels (buffer, numIn, numOut);
 
     for (auto& m : meters)
     {
@@ -170,7 +144,7 @@ void ZdkOrloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     const auto rate = getSampleRate();
-    blockDuration = isUsableRate (rate) ? n / rate : 0.0;
+    blockDuration = zdk::isUsableRate (rate) ? n / rate : 0.0;
     blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
 
     if (retunePending.exchange (false, std::memory_order_acquire))
@@ -184,8 +158,8 @@ void ZdkOrloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     for (int i = 0; i < n; ++i)
     {
-        const auto a = (float) inputFilterA.tick (meterableSample (in0[i]));
-        const auto b = in1 != nullptr ? (float) inputFilterB.tick (meterableSample (in1[i])) : a;
+        const auto a = (float) inputFilterA.tick (zdk::meterableSample (in0[i]));
+        const auto b = in1 != nullptr ? (float) inputFilterB.tick (zdk::meterableSample (in1[i])) : a;
         meterSample (a, b);
     }
 }
@@ -357,10 +331,10 @@ const juce::String ZdkOrloAudioProcessor::getParameterText (int index)
 
 void ZdkOrloAudioProcessor::setParameter (int index, float newValue)
 {
-    if (! std::isfinite (newValue))
-        return;
+    float x;
 
-    const auto x = juce::jlimit (0.0f, 1.0f, newValue);
+    if (! zdk::screenParameterValue (newValue, x))
+        return;
 
     if (index == lrmsParameter)
         lrmsParam = x;
@@ -381,39 +355,15 @@ void ZdkOrloAudioProcessor::setHoldParameter (float x) noexcept
 //==============================================================================
 void ZdkOrloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement xml (stateTag);
-    xml.setAttribute ("hold", zdk::formatG9 ((double) holdParam.get()));
-    xml.setAttribute ("LRMS", zdk::formatG9 ((double) lrmsParam.get()));
-    copyXmlToBinary (xml, destData);
+    zdk::writeParameterState (destData, stateTag, { { "hold", holdParam.get() }, { "LRMS", lrmsParam.get() } });
 }
 
 void ZdkOrloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
-        return;
-
-    // Attribute names match ignoring case; a missing attribute keeps the current
-    // value, and values are applied as the host would set the parameters, so a
-    // reopened project runs the hold mode it was saved with.
-    auto applyAttribute = [&xml, this] (const char* name, int parameterIndex)
-    {
-        for (int i = 0; i < xml->getNumAttributes(); ++i)
-        {
-            if (xml->getAttributeName (i).equalsIgnoreCase (name))
-            {
-                setParameter (parameterIndex, (float) xml->getAttributeValue (i).getDoubleValue());
-                return;
-            }
-        }
-    };
-
-    applyAttribute ("hold", holdParameter);
-    applyAttribute ("LRMS", lrmsParameter);
+    // Values are applied as the host would set the parameters, so a reopened
+    // project runs the hold mode it was saved with.
+    zdk::readParameterState (data, sizeInBytes, stateTag, { { "hold", holdParameter }, { "LRMS", lrmsParameter } },
+                             [this] (int index, float value) { setParameter (index, value); });
 }
 
 //==============================================================================
