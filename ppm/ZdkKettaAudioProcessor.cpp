@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace
 {
@@ -35,28 +34,16 @@ double overThreshold (double overReferenceMode, double inputGain) noexcept
     return inputGain;                         // an input at 0 dBFS
 }
 
-std::mutex sharedSettingsLoadLock;
-bool sharedSettingsLoaded = false; // guarded by sharedSettingsLoadLock
+/** The first instance of the process reads the registry; an instance constructed
+    at the same time waits and then finds the values loaded. */
+zdk::OncePerProcess sharedSettingsLoaded;
 } // namespace
 
 ZdkKettaAudioProcessor::ZdkKettaAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      inputFilterA (constructionRate, zdk::FilterType::HighPass, inputHighPassHz, inputHighPassQ, 0.0),
+    : inputFilterA (constructionRate, zdk::FilterType::HighPass, inputHighPassHz, inputHighPassQ, 0.0),
       inputFilterB (constructionRate, zdk::FilterType::HighPass, inputHighPassHz, inputHighPassQ, 0.0)
 {
-    {
-        // Only the first instance of the process reads the registry; an instance
-        // constructed at the same time waits here and then finds the values loaded.
-        const std::lock_guard<std::mutex> lock (sharedSettingsLoadLock);
-
-        if (! sharedSettingsLoaded)
-        {
-            sharedSettingsLoaded = true;
-            loadSharedSettings();
-        }
-    }
+    sharedSettingsLoaded.run ([this] { loadSharedSettings(); });
 
     lrmsParam = 0.0;
     lrmsMode = 0.0;
@@ -107,13 +94,6 @@ void ZdkKettaAudioProcessor::releaseResources()
         m.holdLevel = 0.0;
         m.overCounter = 0.0;
     }
-}
-
-bool ZdkKettaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto ins = layouts.getMainInputChannels();
-    const auto outs = layouts.getMainOutputChannels();
-    return (ins == 2 && outs == 2) || (ins == 1 && outs == 1) || (ins == 1 && outs == 2);
 }
 
 void ZdkKettaAudioProcessor::deriveBallistics() noexcept
@@ -237,27 +217,11 @@ void ZdkKettaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 }
 
 //==============================================================================
-const juce::String ZdkKettaAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
-const juce::String ZdkKettaAudioProcessor::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
-bool ZdkKettaAudioProcessor::isInputChannelStereoPair (int) const { return true; }
-bool ZdkKettaAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
-bool ZdkKettaAudioProcessor::silenceInProducesSilenceOut() const { return false; }
-double ZdkKettaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool ZdkKettaAudioProcessor::acceptsMidi() const { return false; }
-bool ZdkKettaAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* ZdkKettaAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
-
-bool ZdkKettaAudioProcessor::hasEditor() const { return true; }
-
-int ZdkKettaAudioProcessor::getNumPrograms() { return 0; }
-int ZdkKettaAudioProcessor::getCurrentProgram() { return 0; }
-void ZdkKettaAudioProcessor::setCurrentProgram (int) {}
-const juce::String ZdkKettaAudioProcessor::getProgramName (int) { return {}; }
-void ZdkKettaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
 int ZdkKettaAudioProcessor::getNumParameters() { return numParameters; }

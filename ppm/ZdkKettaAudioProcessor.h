@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BiquadFilter.h"
+#include "MeterProcessor.h"
 #include "RelaxedAtomic.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,7 +21,7 @@
     with its own sample rate, and derives them again at the start of the next block
     when a time changes anywhere in the process. The hold mode and the left/right or
     mid/side choice are the two host parameters. */
-class ZdkKettaAudioProcessor : public juce::AudioProcessor
+class ZdkKettaAudioProcessor : public zdk::MeterProcessor
 {
 public:
     enum ParameterIndex
@@ -69,22 +70,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    const juce::String getInputChannelName (int channelIndex) const override;
-    const juce::String getOutputChannelName (int channelIndex) const override;
-    bool isInputChannelStereoPair (int index) const override;
-    bool isOutputChannelStereoPair (int index) const override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
-    bool silenceInProducesSilenceOut() const override;
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
 
     //==============================================================================
     // The two host parameters: 0 Hold, 1 LR/MS.
@@ -98,11 +86,6 @@ public:
     void setParameter (int index, float newValue) override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;

@@ -4,95 +4,18 @@
 // behaviour; AaxProbe, a tiny edition built for this test, checks the generic
 // layer where the stereo VU processor gives no handle on it.
 
-#include <ZdkAax.h>
+#include "AaxTestHost.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace
 {
-
-constexpr uint32_t fourChars (char a, char b, char c, char d)
-{
-    return (uint32_t (uint8_t (a)) << 24) | (uint32_t (uint8_t (b)) << 16)
-         | (uint32_t (uint8_t (c)) << 8) | uint32_t (uint8_t (d));
-}
-
-//==============================================================================
-class AaxModule
-{
-public:
-    explicit AaxModule (const char* path)
-        : handle (dlopen (path, RTLD_NOW | RTLD_LOCAL))
-    {
-        if (handle == nullptr)
-            return;
-
-        resolve (registerPlugin, "ACFRegisterPlugin");
-        resolve (registerComponent, "ACFRegisterComponent");
-        resolve (getClassFactory, "ACFGetClassFactory");
-        resolve (canUnloadNow, "ACFCanUnloadNow");
-        resolve (startup, "ACFStartup");
-        resolve (shutdown, "ACFShutdown");
-        resolve (getSdkVersion, "ACFGetSDKVersion");
-    }
-
-    ~AaxModule()
-    {
-        if (handle != nullptr)
-            dlclose (handle);
-    }
-
-    AaxModule (const AaxModule&) = delete;
-    AaxModule& operator= (const AaxModule&) = delete;
-
-    bool isComplete() const
-    {
-        return handle != nullptr && registerPlugin != nullptr && registerComponent != nullptr
-            && getClassFactory != nullptr && canUnloadNow != nullptr && startup != nullptr
-            && shutdown != nullptr && getSdkVersion != nullptr;
-    }
-
-    const ZdkAaxEffectDescription& description() const
-    {
-        const ZdkAaxEffectDescription* result = nullptr;
-        registerPlugin (&result);
-        return *result;
-    }
-
-    const ZdkAaxClassFactory* factory() const
-    {
-        const ZdkAaxClassFactory* result = nullptr;
-        getClassFactory (description().productId, &result);
-        return result;
-    }
-
-    ZdkAaxRegisterPluginFunction registerPlugin = nullptr;
-    ZdkAaxRegisterComponentFunction registerComponent = nullptr;
-    ZdkAaxGetClassFactoryFunction getClassFactory = nullptr;
-    ZdkAaxCanUnloadNowFunction canUnloadNow = nullptr;
-    ZdkAaxStartupFunction startup = nullptr;
-    ZdkAaxShutdownFunction shutdown = nullptr;
-    ZdkAaxGetSDKVersionFunction getSdkVersion = nullptr;
-
-private:
-    template <typename Function>
-    void resolve (Function& function, const char* name)
-    {
-        function = reinterpret_cast<Function> (dlsym (handle, name));
-    }
-
-    void* handle = nullptr;
-};
+using namespace zdk::aax::testing;
 
 AaxModule* orloModule = nullptr;
 AaxModule* probeModule = nullptr;
@@ -132,143 +55,6 @@ public:
 [[maybe_unused]] auto* const hostEnvironment = ::testing::AddGlobalTestEnvironment (new AaxHostEnvironment);
 
 //==============================================================================
-struct InstanceDeleter
-{
-    void operator() (ZdkAaxInstance* instance) const
-    {
-        instance->functions->destroy (instance);
-    }
-};
-
-using Instance = std::unique_ptr<ZdkAaxInstance, InstanceDeleter>;
-
-Instance createInstance (const AaxModule& module)
-{
-    ZdkAaxInstance* instance = nullptr;
-    const auto* factory = module.factory();
-
-    if (factory == nullptr || factory->createInstance (factory, &instance) != ZDK_AAX_OK)
-        return {};
-
-    return Instance (instance);
-}
-
-const ZdkAaxInstanceFunctions& call (const Instance& instance)
-{
-    return *instance->functions;
-}
-
-std::string parameterName (const Instance& instance, int index)
-{
-    char buffer[64] {};
-    return call (instance).getParameterName (instance.get(), index, buffer, sizeof (buffer)) == ZDK_AAX_OK
-               ? buffer : "<refused>";
-}
-
-std::string parameterText (const Instance& instance, int index)
-{
-    char buffer[64] {};
-    return call (instance).getParameterText (instance.get(), index, buffer, sizeof (buffer)) == ZDK_AAX_OK
-               ? buffer : "<refused>";
-}
-
-float parameterValue (const Instance& instance, int index)
-{
-    float value = -1.0f;
-    call (instance).getParameter (instance.get(), index, &value);
-    return value;
-}
-
-std::vector<uint8_t> chunkOf (const Instance& instance)
-{
-    uint32_t size = 0;
-
-    if (call (instance).getChunk (instance.get(), nullptr, &size) != ZDK_AAX_OK)
-        return {};
-
-    std::vector<uint8_t> chunk (size);
-
-    if (call (instance).getChunk (instance.get(), chunk.data(), &size) != ZDK_AAX_OK)
-        return {};
-
-    chunk.resize (size);
-    return chunk;
-}
-
-// Records what the plug-in reports to the host.
-struct ParameterChanges
-{
-    static void ZDK_AAX_CALL record (void* context, int32_t index, float value)
-    {
-        static_cast<ParameterChanges*> (context)->changes.emplace_back (index, value);
-    }
-
-    void attachTo (const Instance& instance)
-    {
-        ASSERT_EQ (call (instance).setParameterChangedCallback (instance.get(), record, this), ZDK_AAX_OK);
-    }
-
-    std::vector<std::pair<int32_t, float>> changes;
-};
-
-//==============================================================================
-using Channels = std::vector<std::vector<float>>;
-
-std::vector<float> sine (double frequency, int numSamples, double sampleRate = 48000.0, double amplitude = 0.5)
-{
-    std::vector<float> samples ((size_t) numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-        samples[(size_t) i] = float (amplitude * std::sin (2.0 * M_PI * frequency * i / sampleRate));
-
-    return samples;
-}
-
-Channels sineInputs (int numChannels, int numSamples)
-{
-    Channels inputs;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        inputs.push_back (sine (1000.0 * (ch + 1), numSamples));
-
-    return inputs;
-}
-
-std::vector<const float*> pointersTo (const Channels& channels)
-{
-    std::vector<const float*> pointers;
-
-    for (auto& channel : channels)
-        pointers.push_back (channel.data());
-
-    return pointers;
-}
-
-std::vector<float*> pointersTo (Channels& channels)
-{
-    std::vector<float*> pointers;
-
-    for (auto& channel : channels)
-        pointers.push_back (channel.data());
-
-    return pointers;
-}
-
-// Runs one call of process on outputs that hold garbage beforehand.
-Channels processed (const Instance& instance, const Channels& inputs, int numOutputs, int numSamples,
-                    ZdkAaxResult* result = nullptr)
-{
-    Channels outputs ((size_t) numOutputs, std::vector<float> ((size_t) numSamples, 7.0f));
-    const auto in = pointersTo (inputs);
-    const auto out = pointersTo (outputs);
-    const auto r = call (instance).process (instance.get(), in.data(), out.data(), numSamples);
-
-    if (result != nullptr)
-        *result = r;
-
-    return outputs;
-}
-
 // Largest absolute difference; infinity when the lengths differ.
 float maxDifference (const std::vector<float>& a, const std::vector<float>& b, float scaleOfB = 1.0f)
 {
@@ -283,43 +69,10 @@ float maxDifference (const std::vector<float>& a, const std::vector<float>& b, f
     return largest;
 }
 
-// JUCE's binary XML wrapping: magic number, text length, text, terminating zero.
-std::vector<uint8_t> wrappedXml (const std::string& text)
-{
-    std::vector<uint8_t> chunk (8 + text.size() + 1, 0);
-    const uint32_t magic = 0x21324356;
-    const auto length = uint32_t (text.size());
-    std::memcpy (chunk.data(), &magic, 4);
-    std::memcpy (chunk.data() + 4, &length, 4);
-    std::memcpy (chunk.data() + 8, text.data(), text.size());
-    return chunk;
-}
-
-std::string printed (float value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.9g", double (value));
-    return text;
-}
-
 //==============================================================================
 // OrloAax: identity
 
-struct ExpectedConfiguration
-{
-    uint32_t numInputs, numOutputs, nativePluginId, inputStem, outputStem;
-};
-
-void expectConfiguration (const ZdkAaxChannelConfiguration& actual, const ExpectedConfiguration& expected)
-{
-    EXPECT_EQ (actual.numInputs, expected.numInputs);
-    EXPECT_EQ (actual.numOutputs, expected.numOutputs);
-    EXPECT_EQ (actual.nativePluginId, expected.nativePluginId);
-    EXPECT_EQ (actual.inputStemFormat, expected.inputStem);
-    EXPECT_EQ (actual.outputStemFormat, expected.outputStem);
-}
-
-const ExpectedConfiguration orloConfigurations[] {
+const std::vector<ExpectedConfiguration> orloConfigurations {
     { 2, 2, 0x6A636161u + 0, ZDK_AAX_STEM_STEREO, ZDK_AAX_STEM_STEREO },
     { 1, 2, 0x6A636161u + 1, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_STEREO },
     { 1, 1, 0x6A636161u + 2, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_MONO },
@@ -342,14 +95,14 @@ TEST (OrloAaxIdentity, DescribesTheStereoVuEdition)
     EXPECT_STREQ (description->packageName, "ZDK ORLO");
     EXPECT_STREQ (description->manufacturerName, "Zendrik");
     EXPECT_EQ (description->manufacturerId, 0x005A444Bu);
-    EXPECT_EQ (description->productId, fourChars ('Z', 'k', 'O', 'r'));
+    EXPECT_EQ (description->productId, fourChars ("ZkOr"));
     EXPECT_STREQ (description->effectIdentifier, "com.zendrik.zdkorlo");
     EXPECT_EQ (description->packageVersion, (2u << 16) | (0u << 8) | 1u);
     EXPECT_EQ (description->pluginCategory, 0u);
     EXPECT_EQ (description->canBypass, 1u);
 
     ASSERT_EQ (description->numConfigurations, 3u);
-    EXPECT_EQ (fourChars ('j', 'c', 'a', 'a'), 0x6A636161u);
+    EXPECT_EQ (fourChars ("jcaa"), 0x6A636161u);
 
     for (uint32_t i = 0; i < description->numConfigurations; ++i)
     {
@@ -377,28 +130,18 @@ TEST (OrloAaxIdentity, RegistersOneComponentPerConfiguration)
 
 TEST (OrloAaxIdentity, ClassFactoryAnswersToProductAndNativeIds)
 {
+    ASSERT_NO_FATAL_FAILURE (expectOneClassFactory (*orloModule, fourChars ("ZkOr"), orloConfigurations, fourChars ("ZkKt")));
+
     const ZdkAaxClassFactory* byProduct = nullptr;
-    ASSERT_EQ (orloModule->getClassFactory (fourChars ('Z', 'k', 'O', 'r'), &byProduct), ZDK_AAX_OK);
-    ASSERT_NE (byProduct, nullptr);
+    ASSERT_EQ (orloModule->getClassFactory (fourChars ("ZkOr"), &byProduct), ZDK_AAX_OK);
     EXPECT_EQ (byProduct->structSize, sizeof (ZdkAaxClassFactory));
-
-    for (const auto& configuration : orloConfigurations)
-    {
-        const ZdkAaxClassFactory* byNativeId = nullptr;
-        EXPECT_EQ (orloModule->getClassFactory (configuration.nativePluginId, &byNativeId), ZDK_AAX_OK);
-        EXPECT_EQ (byNativeId, byProduct);
-    }
-
-    const ZdkAaxClassFactory* unknown = byProduct;
-    EXPECT_EQ (orloModule->getClassFactory (fourChars ('Z', 'k', 'K', 't'), &unknown), ZDK_AAX_ERROR_INVALID_ARGUMENT);
-    EXPECT_EQ (unknown, nullptr);
 }
 
 TEST (OrloAaxIdentity, EntryPointsRefuseNullArguments)
 {
     EXPECT_EQ (orloModule->registerPlugin (nullptr), ZDK_AAX_ERROR_INVALID_ARGUMENT);
     EXPECT_EQ (orloModule->registerComponent (0, nullptr), ZDK_AAX_ERROR_INVALID_ARGUMENT);
-    EXPECT_EQ (orloModule->getClassFactory (fourChars ('Z', 'k', 'O', 'r'), nullptr), ZDK_AAX_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ (orloModule->getClassFactory (fourChars ("ZkOr"), nullptr), ZDK_AAX_ERROR_INVALID_ARGUMENT);
     EXPECT_EQ (orloModule->getSdkVersion (nullptr), ZDK_AAX_ERROR_INVALID_ARGUMENT);
 
     const auto* factory = orloModule->factory();
@@ -487,15 +230,7 @@ TEST_P (OrloAaxPassThrough, OutputsCarryTheInputs)
     const auto& c = GetParam();
     auto instance = createInstance (*orloModule);
     ASSERT_NE (instance, nullptr);
-    ASSERT_EQ (call (instance).prepare (instance.get(), 48000.0, 512, c.configuration), ZDK_AAX_OK);
-
-    const auto inputs = sineInputs (c.numInputs, 512);
-    ZdkAaxResult result = ZDK_AAX_ERROR_FAILED;
-    const auto outputs = processed (instance, inputs, (int) c.sourceOfOutput.size(), 512, &result);
-    ASSERT_EQ (result, ZDK_AAX_OK);
-
-    for (size_t ch = 0; ch < outputs.size(); ++ch)
-        EXPECT_EQ (maxDifference (outputs[ch], inputs[(size_t) c.sourceOfOutput[ch]]), 0.0f) << "output " << ch;
+    expectOutputsCarryTheInputs (instance, c.configuration, sineInputs (c.numInputs, 512), c.sourceOfOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P (Configurations, OrloAaxPassThrough,
@@ -542,13 +277,6 @@ TEST (OrloAaxAudio, ProcessesInPlaceAndBlocksLongerThanPrepared)
 //==============================================================================
 // OrloAax: parameters, state, editor
 
-struct ParameterCase
-{
-    int index;
-    float value;
-    const char* text;
-};
-
 TEST (OrloAaxParameters, AnswerWithTheEditionsTwoParameters)
 {
     auto instance = createInstance (*orloModule);
@@ -562,25 +290,12 @@ TEST (OrloAaxParameters, AnswerWithTheEditionsTwoParameters)
     EXPECT_EQ (f.setParameter (instance.get(), 2, 1.0f), ZDK_AAX_ERROR_INVALID_ARGUMENT);
 
     // Hold mode is the integer part of 2x + 0.5; LR/MS reads " MS " from 0.5 on.
-    const ParameterCase cases[] {
+    // The host made these changes; it is not told about them again.
+    expectParameterCases (instance, {
         { 0, 0.0f, " LR " }, { 0, 0.49f, " LR " }, { 0, 0.5f, " MS " }, { 0, 1.0f, " MS " },
         { 1, 0.0f, "Off" },  { 1, 0.24f, "Off" },  { 1, 0.25f, "Infinity" }, { 1, 0.74f, "Infinity" },
         { 1, 0.75f, "On" },  { 1, 1.0f, "On" },
-    };
-
-    ParameterChanges heard;
-    heard.attachTo (instance);
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (::testing::Message() << c.index << " := " << c.value);
-        ASSERT_EQ (f.setParameter (instance.get(), c.index, c.value), ZDK_AAX_OK);
-        EXPECT_EQ (parameterValue (instance, c.index), c.value);
-        EXPECT_EQ (parameterText (instance, c.index), c.text);
-    }
-
-    // The host made these changes; it is not told about them again.
-    EXPECT_TRUE (heard.changes.empty());
+    });
 }
 
 TEST (OrloAaxState, ChunkRestoresAnotherInstanceAndTellsTheHost)
@@ -591,23 +306,9 @@ TEST (OrloAaxState, ChunkRestoresAnotherInstanceAndTellsTheHost)
     ASSERT_NE (target, nullptr);
 
     const float lrms = 1.0f, hold = 0.3f;
-    ASSERT_EQ (call (source).setParameter (source.get(), 0, lrms), ZDK_AAX_OK);
-    ASSERT_EQ (call (source).setParameter (source.get(), 1, hold), ZDK_AAX_OK);
-
-    const auto chunk = chunkOf (source);
-    ASSERT_GT (chunk.size(), 8u);
-    const std::string text (chunk.begin() + 8, chunk.end());
     const auto element = "<ZDKORLOsettings hold=\"" + printed (hold) + "\" LRMS=\"" + printed (lrms) + "\"/>";
-    EXPECT_NE (text.find (element), std::string::npos) << text;
-
     ParameterChanges heard;
-    heard.attachTo (target);
-    ASSERT_EQ (call (target).setChunk (target.get(), chunk.data(), uint32_t (chunk.size())), ZDK_AAX_OK);
-    EXPECT_EQ (parameterValue (target, 0), lrms);
-    EXPECT_EQ (parameterValue (target, 1), hold);
-
-    const std::vector<std::pair<int32_t, float>> expected { { 0, lrms }, { 1, hold } };
-    EXPECT_EQ (heard.changes, expected);
+    expectChunkCarriesValues (source, target, heard, element, { { 0, lrms }, { 1, hold } });
 }
 
 TEST (OrloAaxState, DamagedChunksChangeNothing)
@@ -620,22 +321,7 @@ TEST (OrloAaxState, DamagedChunksChangeNothing)
 
     const auto good = chunkOf (instance);
     ASSERT_GT (good.size(), 8u);
-
-    const std::vector<std::vector<uint8_t>> damaged {
-        {},
-        { 1, 2, 3 },
-        std::vector<uint8_t> (good.begin(), good.begin() + (long) good.size() / 2),
-        std::vector<uint8_t> (200, 0xff),
-        wrappedXml ("<ZDKKETTAsettings hold=\"0\" LRMS=\"0\"/>"),
-    };
-
-    for (size_t i = 0; i < damaged.size(); ++i)
-    {
-        SCOPED_TRACE (i);
-        EXPECT_EQ (f.setChunk (instance.get(), damaged[i].data(), uint32_t (damaged[i].size())), ZDK_AAX_OK);
-        EXPECT_EQ (parameterValue (instance, 0), 1.0f);
-        EXPECT_EQ (parameterValue (instance, 1), 0.5f);
-    }
+    expectDamagedChunksChangeNothing (instance, good, "<ZDKKETTAsettings hold=\"0\" LRMS=\"0\"/>", { { 0, 1.0f }, { 1, 0.5f } });
 }
 
 TEST (OrloAaxEditor, OpensAndClosesTheEditor)
@@ -671,18 +357,19 @@ TEST (OrloAaxEditor, OpensAndClosesTheEditor)
 
 TEST (AaxLayer, DescribesOnlyConfigurationsOfAtMostEightChannels)
 {
-    const auto& description = probeModule->description();
-    EXPECT_STREQ (description.effectDescription, "ZDK PROBE description");
-    EXPECT_STREQ (description.effectName, "ZDK PROBE");
-    EXPECT_STREQ (description.packageDescription, "ZDK PROBE package description");
-    EXPECT_STREQ (description.packageName, "ZDK PROBE package");
-    EXPECT_EQ (description.productId, fourChars ('Z', 'k', 'P', 'r'));
-    EXPECT_EQ (description.packageVersion, 0x10203u);
-    EXPECT_EQ (description.canBypass, 0u);
+    const auto* description = probeModule->description();
+    ASSERT_NE (description, nullptr);
+    EXPECT_STREQ (description->effectDescription, "ZDK PROBE description");
+    EXPECT_STREQ (description->effectName, "ZDK PROBE");
+    EXPECT_STREQ (description->packageDescription, "ZDK PROBE package description");
+    EXPECT_STREQ (description->packageName, "ZDK PROBE package");
+    EXPECT_EQ (description->productId, fourChars ("ZkPr"));
+    EXPECT_EQ (description->packageVersion, 0x10203u);
+    EXPECT_EQ (description->canBypass, 0u);
 
     // The edition lists {2,2}, {9,2}, {1,1}, {2,1}, {1,2}, {3,8}; a native ID
     // keeps the index of its configuration in that list.
-    const auto base = fourChars ('p', 'r', 'b', 'e');
+    const auto base = fourChars ("prbe");
     const ExpectedConfiguration expected[] {
         { 2, 2, base + 0, ZDK_AAX_STEM_STEREO, ZDK_AAX_STEM_STEREO },
         { 1, 1, base + 2, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_MONO },
@@ -691,12 +378,12 @@ TEST (AaxLayer, DescribesOnlyConfigurationsOfAtMostEightChannels)
         { 3, 8, base + 5, ZDK_AAX_STEM_DISCRETE, ZDK_AAX_STEM_DISCRETE },
     };
 
-    ASSERT_EQ (description.numConfigurations, 5u);
+    ASSERT_EQ (description->numConfigurations, 5u);
 
     for (uint32_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE (i);
-        expectConfiguration (description.configurations[i], expected[i]);
+        expectConfiguration (description->configurations[i], expected[i]);
         ZdkAaxComponentDescription component {};
         ASSERT_EQ (probeModule->registerComponent (i, &component), ZDK_AAX_OK);
         expectConfiguration (component.configuration, expected[i]);
@@ -750,7 +437,7 @@ TEST (AaxLayer, HostParameterChangesReachTheAudioButAreNotEchoed)
     ASSERT_NE (instance, nullptr);
     const auto& f = call (instance);
     ParameterChanges heard;
-    heard.attachTo (instance);
+    ASSERT_TRUE (heard.attachTo (instance));
 
     ASSERT_EQ (f.prepare (instance.get(), 48000.0, 128, 0), ZDK_AAX_OK);
     ASSERT_EQ (f.setParameter (instance.get(), 0, 0.8f), ZDK_AAX_OK);
@@ -774,7 +461,7 @@ TEST (AaxLayer, ChangesMadeByTheEditorReachTheHost)
     const auto& f = call (instance);
     const auto* factory = probeModule->factory();
     ParameterChanges heard;
-    heard.attachTo (instance);
+    ASSERT_TRUE (heard.attachTo (instance));
 
     ZdkAaxEditorInfo info {};
     ASSERT_EQ (f.createEditor (instance.get(), nullptr, &info), ZDK_AAX_OK);

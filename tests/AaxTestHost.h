@@ -2,13 +2,18 @@
 
 // A minimal AAX-style host for the tests: it loads a plug-in module at run time
 // and talks to it only through its exported entry points and the function
-// tables they hand out, as a host would.
+// tables they hand out, as a host would. It needs nothing of the framework, so
+// that a test host can stay free of it.
 
 #include <ZdkAax.h>
 
+#include <gtest/gtest.h>
+
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +22,14 @@
 
 namespace zdk::aax::testing
 {
+/** A four-character code as the interface packs it, first character highest. */
+constexpr std::uint32_t fourChars (const char (&code)[5])
+{
+    return (std::uint32_t (std::uint8_t (code[0])) << 24) | (std::uint32_t (std::uint8_t (code[1])) << 16)
+         | (std::uint32_t (std::uint8_t (code[2])) << 8) | std::uint32_t (std::uint8_t (code[3]));
+}
+
+//==============================================================================
 class AaxModule
 {
 public:
@@ -140,6 +153,44 @@ inline std::vector<std::uint8_t> chunkOf (const Instance& instance)
     return chunk;
 }
 
+//==============================================================================
+/** A channel configuration as an edition is expected to describe it. */
+struct ExpectedConfiguration
+{
+    std::uint32_t numInputs, numOutputs, nativePluginId, inputStem, outputStem;
+};
+
+inline void expectConfiguration (const ZdkAaxChannelConfiguration& actual, const ExpectedConfiguration& expected)
+{
+    EXPECT_EQ (actual.numInputs, expected.numInputs);
+    EXPECT_EQ (actual.numOutputs, expected.numOutputs);
+    EXPECT_EQ (actual.nativePluginId, expected.nativePluginId);
+    EXPECT_EQ (actual.inputStemFormat, expected.inputStem);
+    EXPECT_EQ (actual.outputStemFormat, expected.outputStem);
+}
+
+/** The module hands out one class factory, for its product ID and for the
+    native ID of each of its configurations, and none for another product ID. */
+inline void expectOneClassFactory (const AaxModule& module, std::uint32_t productId,
+                                   const std::vector<ExpectedConfiguration>& configurations, std::uint32_t otherProductId)
+{
+    const ZdkAaxClassFactory* byProduct = nullptr;
+    ASSERT_EQ (module.getClassFactory (productId, &byProduct), ZDK_AAX_OK);
+    ASSERT_NE (byProduct, nullptr);
+
+    for (const auto& configuration : configurations)
+    {
+        const ZdkAaxClassFactory* byNativeId = nullptr;
+        EXPECT_EQ (module.getClassFactory (configuration.nativePluginId, &byNativeId), ZDK_AAX_OK);
+        EXPECT_EQ (byNativeId, byProduct);
+    }
+
+    const ZdkAaxClassFactory* other = byProduct;
+    EXPECT_EQ (module.getClassFactory (otherProductId, &other), ZDK_AAX_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ (other, nullptr);
+}
+
+//==============================================================================
 /** What the plug-in reports to the host about its own parameter changes. */
 struct ParameterChanges
 {
@@ -156,31 +207,6 @@ struct ParameterChanges
     std::vector<std::pair<std::int32_t, float>> changes;
 };
 
-//==============================================================================
-using Channels = std::vector<std::vector<float>>;
-
-/** Runs one call of process on outputs that hold garbage beforehand. */
-inline Channels processed (const Instance& instance, const Channels& inputs, int numOutputs, int numSamples,
-                           ZdkAaxResult* result = nullptr)
-{
-    Channels outputs ((size_t) numOutputs, std::vector<float> ((size_t) numSamples, 7.0f));
-    std::vector<const float*> in;
-    std::vector<float*> out;
-
-    for (auto& channel : inputs)
-        in.push_back (channel.data());
-
-    for (auto& channel : outputs)
-        out.push_back (channel.data());
-
-    const auto r = call (instance).process (instance.get(), in.data(), out.data(), numSamples);
-
-    if (result != nullptr)
-        *result = r;
-
-    return outputs;
-}
-
 /** JUCE's binary XML wrapping: magic number, text length, text, terminating zero. */
 inline std::vector<std::uint8_t> wrappedXml (const std::string& text)
 {
@@ -191,5 +217,169 @@ inline std::vector<std::uint8_t> wrappedXml (const std::string& text)
     std::memcpy (chunk.data() + 4, &length, 4);
     std::memcpy (chunk.data() + 8, text.data(), text.size());
     return chunk;
+}
+
+//==============================================================================
+/** Parameter values by index, in the order they were set or reported. */
+using ParameterValues = std::vector<std::pair<std::int32_t, float>>;
+
+/** A value a host sets and the text the plug-in must show for it. */
+struct ParameterCase
+{
+    int index;
+    float value;
+    const char* text;
+};
+
+/** Sets each value as a host does and reads value and text back. The plug-in
+    must not report the host's own changes back to it. */
+inline void expectParameterCases (const Instance& instance, const std::vector<ParameterCase>& cases)
+{
+    ParameterChanges heard;
+    ASSERT_TRUE (heard.attachTo (instance));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.index << " := " << c.value);
+        ASSERT_EQ (call (instance).setParameter (instance.get(), c.index, c.value), ZDK_AAX_OK);
+        EXPECT_EQ (parameterValue (instance, c.index), c.value);
+        EXPECT_EQ (parameterText (instance, c.index), c.text);
+    }
+
+    EXPECT_TRUE (heard.changes.empty());
+}
+
+/** A session restored in another instance: sets the values on source, checks
+    that its chunk holds the settings element, loads the chunk into target and
+    checks that target takes every value and tells the host about each, in
+    order. The host's ear stays on target for as long as the caller keeps it. */
+inline void expectChunkCarriesValues (const Instance& source, const Instance& target, ParameterChanges& heard,
+                                      const std::string& element, const ParameterValues& values)
+{
+    for (const auto& [index, value] : values)
+        ASSERT_EQ (call (source).setParameter (source.get(), index, value), ZDK_AAX_OK);
+
+    const auto chunk = chunkOf (source);
+    ASSERT_GT (chunk.size(), 8u);
+    const std::string text (chunk.begin() + 8, chunk.end());
+    EXPECT_NE (text.find (element), std::string::npos) << text;
+
+    ASSERT_TRUE (heard.attachTo (target));
+    ASSERT_EQ (call (target).setChunk (target.get(), chunk.data(), std::uint32_t (chunk.size())), ZDK_AAX_OK);
+
+    for (const auto& [index, value] : values)
+        EXPECT_EQ (parameterValue (target, index), value);
+
+    EXPECT_EQ (heard.changes, values);
+}
+
+/** Chunks that are not this edition's state: none at all, too short, cut in
+    half, garbage and another edition's settings. The plug-in takes each without
+    an error and keeps the values it had. */
+inline void expectDamagedChunksChangeNothing (const Instance& instance, const std::vector<std::uint8_t>& good,
+                                              const std::string& otherEditionsXml, const ParameterValues& values)
+{
+    const std::vector<std::vector<std::uint8_t>> damaged {
+        {},
+        { 1, 2, 3 },
+        std::vector<std::uint8_t> (good.begin(), good.begin() + (long) good.size() / 2),
+        std::vector<std::uint8_t> (200, 0xff),
+        wrappedXml (otherEditionsXml),
+    };
+
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (call (instance).setChunk (instance.get(), damaged[i].data(), std::uint32_t (damaged[i].size())), ZDK_AAX_OK);
+
+        for (const auto& [index, value] : values)
+            EXPECT_EQ (parameterValue (instance, index), value);
+    }
+}
+
+//==============================================================================
+using Channels = std::vector<std::vector<float>>;
+
+/** A sine of the given peak amplitude, starting at phase 0. */
+inline std::vector<float> sine (double frequency, int numSamples, double amplitude = 0.5, double sampleRate = 48000.0)
+{
+    std::vector<float> samples ((size_t) numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[(size_t) i] = float (amplitude * std::sin (2.0 * M_PI * frequency * i / sampleRate));
+
+    return samples;
+}
+
+/** Sines of 1, 2, 3 ... kHz, one a channel, so that every channel differs. */
+inline Channels sineInputs (int numChannels, int numSamples)
+{
+    Channels inputs;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        inputs.push_back (sine (1000.0 * (ch + 1), numSamples));
+
+    return inputs;
+}
+
+/** The channel pointers a host hands to process. */
+inline std::vector<const float*> pointersTo (const Channels& channels)
+{
+    std::vector<const float*> pointers;
+
+    for (auto& channel : channels)
+        pointers.push_back (channel.data());
+
+    return pointers;
+}
+
+inline std::vector<float*> pointersTo (Channels& channels)
+{
+    std::vector<float*> pointers;
+
+    for (auto& channel : channels)
+        pointers.push_back (channel.data());
+
+    return pointers;
+}
+
+/** Runs one call of process on outputs that hold garbage beforehand. */
+inline Channels processed (const Instance& instance, const Channels& inputs, int numOutputs, int numSamples,
+                           ZdkAaxResult* result = nullptr)
+{
+    Channels outputs ((size_t) numOutputs, std::vector<float> ((size_t) numSamples, 7.0f));
+    const auto in = pointersTo (inputs);
+    const auto out = pointersTo (outputs);
+    const auto r = call (instance).process (instance.get(), in.data(), out.data(), numSamples);
+
+    if (result != nullptr)
+        *result = r;
+
+    return outputs;
+}
+
+/** Prepares the instance for a configuration at 48 kHz in blocks of 512, runs
+    the inputs through in one call and checks that each output carries, sample
+    for sample, the input named for it. */
+inline void expectOutputsCarryTheInputs (const Instance& instance, std::uint32_t configuration, const Channels& inputs,
+                                         const std::vector<int>& sourceOfOutput)
+{
+    ASSERT_EQ (call (instance).prepare (instance.get(), 48000.0, 512, configuration), ZDK_AAX_OK);
+
+    const auto numSamples = inputs.empty() ? 0 : (int) inputs.front().size();
+    ZdkAaxResult result = ZDK_AAX_ERROR_FAILED;
+    const auto outputs = processed (instance, inputs, (int) sourceOfOutput.size(), numSamples, &result);
+    ASSERT_EQ (result, ZDK_AAX_OK);
+
+    for (size_t ch = 0; ch < outputs.size(); ++ch)
+        EXPECT_EQ (outputs[ch], inputs[(size_t) sourceOfOutput[ch]]) << "output " << ch;
+}
+
+/** "%.9g" of a float widened to double: how the state chunk writes numbers. */
+inline std::string printed (float value)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "%.9g", double (value));
+    return text;
 }
 } // namespace zdk::aax::testing

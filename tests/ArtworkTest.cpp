@@ -4,11 +4,10 @@
 
 #include "OrloImages.h"
 #include "OrloMImages.h"
+#include "TestSupport.h"
 #include "ZdkSharedImages.h"
 
 #include "../shared/NeedleLaw.h"
-
-#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,8 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using zdktest::decodeImage;
+using zdktest::pi;
 
 struct EmbeddedImage
 {
@@ -44,11 +44,6 @@ const EmbeddedImage embeddedImages[] = {
     { "single backlight strip", OrloMImages::backlight_strip_png, OrloMImages::backlight_strip_pngSize, 250, 610, 5, true },
     { "single version background", OrloMImages::single_version_background_png, OrloMImages::single_version_background_pngSize, 274, 167, 1, true },
 };
-
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
 
 double luminance (juce::Colour c)
 {
@@ -146,7 +141,7 @@ TEST (Artwork, EveryImageDecodesWithItsSizeFormatAndDistinctFrames)
     for (const auto& embedded : embeddedImages)
     {
         SCOPED_TRACE (embedded.name);
-        const auto image = decode (embedded.data, embedded.size);
+        const auto image = decodeImage (embedded.data, embedded.size);
         ASSERT_TRUE (image.isValid());
         EXPECT_EQ (image.getWidth(), embedded.width);
         EXPECT_EQ (image.getHeight(), embedded.height);
@@ -175,8 +170,8 @@ TEST (Artwork, EveryImageDecodesWithItsSizeFormatAndDistinctFrames)
 
 TEST (Artwork, BacklightFacesAreOpaqueAndGrowPalerFromFaceZero)
 {
-    for (const auto& strip : { decode (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize),
-                               decode (OrloMImages::backlight_strip_png, OrloMImages::backlight_strip_pngSize) })
+    for (const auto& strip : { decodeImage (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize),
+                               decodeImage (OrloMImages::backlight_strip_png, OrloMImages::backlight_strip_pngSize) })
     {
         for (int y = 0; y < strip.getHeight(); ++y)
             for (int x = 0; x < strip.getWidth(); ++x)
@@ -203,7 +198,7 @@ TEST (Artwork, BacklightFacesAreOpaqueAndGrowPalerFromFaceZero)
 
 TEST (Artwork, MeterBackgroundsShowBacklightFaceZeroBehindEachMeter)
 {
-    const auto face0 = decode (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize)
+    const auto face0 = decodeImage (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize)
                            .getClippedImage ({ 0, 0, 250, 122 });
 
     struct Case
@@ -213,9 +208,9 @@ TEST (Artwork, MeterBackgroundsShowBacklightFaceZeroBehindEachMeter)
     };
 
     const Case cases[] = {
-        { decode (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize), { { 12, 16 }, { 277, 16 } } },
-        { decode (OrloImages::meter_background_ms_png, OrloImages::meter_background_ms_pngSize), { { 12, 16 }, { 277, 16 } } },
-        { decode (OrloMImages::single_meter_background_png, OrloMImages::single_meter_background_pngSize), { { 12, 16 } } },
+        { decodeImage (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize), { { 12, 16 }, { 277, 16 } } },
+        { decodeImage (OrloImages::meter_background_ms_png, OrloImages::meter_background_ms_pngSize), { { 12, 16 }, { 277, 16 } } },
+        { decodeImage (OrloMImages::single_meter_background_png, OrloMImages::single_meter_background_pngSize), { { 12, 16 } } },
     };
 
     for (const auto& c : cases)
@@ -240,8 +235,8 @@ TEST (Artwork, MeterBackgroundsShowBacklightFaceZeroBehindEachMeter)
     }
 
     // The two stereo backgrounds differ only in their captions, outside the dials.
-    const auto lr = decode (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize);
-    const auto ms = decode (OrloImages::meter_background_ms_png, OrloImages::meter_background_ms_pngSize);
+    const auto lr = decodeImage (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize);
+    const auto ms = decodeImage (OrloImages::meter_background_ms_png, OrloImages::meter_background_ms_pngSize);
     int differing = 0;
 
     for (int y = 0; y < 167; ++y)
@@ -253,8 +248,8 @@ TEST (Artwork, MeterBackgroundsShowBacklightFaceZeroBehindEachMeter)
 
 TEST (Artwork, VuMarksLieWhereTheNeedleLawPointsForThatLevel)
 {
-    const auto strip = decode (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize);
-    const auto lr = decode (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize);
+    const auto strip = decodeImage (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize);
+    const auto lr = decodeImage (OrloImages::meter_background_lr_png, OrloImages::meter_background_lr_pngSize);
     const double marks[] = { -20.0, -10.0, -7.0, -5.0, -3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0 };
     const double tolerance = 0.35 * pi / 180.0;
 
@@ -283,7 +278,7 @@ TEST (Artwork, VuMarksLieWhereTheNeedleLawPointsForThatLevel)
 
 TEST (Artwork, KnobPointerTurnsSteadilyFromLowestToHighestFrame)
 {
-    const auto strip = decode (ZdkSharedImages::knob_strip_png, ZdkSharedImages::knob_strip_pngSize);
+    const auto strip = decodeImage (ZdkSharedImages::knob_strip_png, ZdkSharedImages::knob_strip_pngSize);
     std::vector<double> angles;
 
     for (int frame = 0; frame < 51; ++frame)
@@ -337,10 +332,10 @@ TEST (Artwork, SwitchAndButtonFramesLightTheirOwnPosition)
 
     const Case cases[] = {
         // Hold: keys off, infinite, on from left to right; frames value 0, 2, 1.
-        { "hold switch", decode (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize), 24, { 0, 2, 1 } },
-        { "M switch", decode (ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize), 41, { 0, 1, 2 } },
-        { "LR/MS button", decode (ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize), 24, { 0, 1 } },
-        { "meter type button", decode (ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize), 41, { 0, 1 } },
+        { "hold switch", decodeImage (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize), 24, { 0, 2, 1 } },
+        { "M switch", decodeImage (ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize), 41, { 0, 1, 2 } },
+        { "LR/MS button", decodeImage (ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize), 24, { 0, 1 } },
+        { "meter type button", decodeImage (ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize), 41, { 0, 1 } },
     };
 
     for (const auto& c : cases)
@@ -354,7 +349,7 @@ TEST (Artwork, SwitchAndButtonFramesLightTheirOwnPosition)
 
     // The hold switch is shown from 9 pixels into an 87 pixel wide control, so only the
     // first 78 columns of its frames are ever seen: nothing may be drawn beyond them.
-    const auto hold = decode (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize);
+    const auto hold = decodeImage (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize);
 
     for (int y = 0; y < hold.getHeight(); ++y)
         for (int x = 78; x < hold.getWidth(); ++x)
@@ -364,7 +359,7 @@ TEST (Artwork, SwitchAndButtonFramesLightTheirOwnPosition)
 TEST (Artwork, IndicatorsBrightenWithTheirState)
 {
     // Over LED: top dark, middle latched, bottom new over, each brighter and redder.
-    const auto led = decode (ZdkSharedImages::led_strip_png, ZdkSharedImages::led_strip_pngSize);
+    const auto led = decodeImage (ZdkSharedImages::led_strip_png, ZdkSharedImages::led_strip_pngSize);
     double previous = -1.0;
 
     for (int frame = 0; frame < 3; ++frame)
@@ -380,7 +375,7 @@ TEST (Artwork, IndicatorsBrightenWithTheirState)
     }
 
     // Help button: the lower frame, under the pointer, is the brighter one.
-    const auto help = decode (ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize);
+    const auto help = decodeImage (ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize);
     double normal = 0.0, hot = 0.0;
 
     for (int y = 0; y < 11; ++y)

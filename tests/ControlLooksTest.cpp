@@ -4,6 +4,7 @@
 
 #include "ControlLooks.h"
 #include "FineAdjustSliders.h"
+#include "TestSupport.h"
 #include "ZdkSharedImages.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,10 @@
 
 namespace
 {
-class JuceGuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override       { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override    { gui.reset(); }
+[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new zdktest::JuceGuiEnvironment);
 
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-};
-
-[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
-
-juce::Image decode (const void* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+using zdktest::decodeImage;
+using zdktest::render;
 
 /** What a control must show: a frame of the strip of frameWidth x frameHeight
     starting at frameY, placed with its top-left corner at (atX, atY) and clipped
@@ -106,7 +87,7 @@ constexpr int knobWidth = 43, knobHeight = 41;
 
 juce::Image knobStrip()
 {
-    return decode (ZdkSharedImages::knob_strip_png, ZdkSharedImages::knob_strip_pngSize);
+    return decodeImage (ZdkSharedImages::knob_strip_png, ZdkSharedImages::knob_strip_pngSize);
 }
 
 void setUpKnob (juce::Slider& knob, juce::LookAndFeel& look, double maximum, double step)
@@ -241,7 +222,7 @@ void checkSwitch (juce::LookAndFeel& look, const juce::Image& strip, int width, 
 
 TEST (ControlLooks, HoldSwitchKeepsItsStripOrderAndTrackOffset)
 {
-    const auto strip = decode (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize);
+    const auto strip = decodeImage (ZdkSharedImages::hold_switch_strip_png, ZdkSharedImages::hold_switch_strip_pngSize);
     ASSERT_EQ (strip.getWidth(), 86);
     ASSERT_EQ (strip.getHeight(), 72);
     expectFramesDistinct (strip, 24, { 0, 1, 2 });
@@ -255,7 +236,7 @@ TEST (ControlLooks, HoldSwitchKeepsItsStripOrderAndTrackOffset)
 
 TEST (ControlLooks, MidSwitchShowsItsFramesAtTheCorner)
 {
-    const auto strip = decode (ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize);
+    const auto strip = decodeImage (ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize);
     ASSERT_EQ (strip.getWidth(), 70);
     ASSERT_EQ (strip.getHeight(), 123);
     EXPECT_FALSE (strip.hasAlphaChannel());
@@ -312,7 +293,7 @@ void checkButton (juce::LookAndFeel& look, const juce::Image& strip, int width, 
 
 TEST (ControlLooks, HelpButtonShowsPointerOverOnly)
 {
-    const auto strip = decode (ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize);
+    const auto strip = decodeImage (ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize);
     ASSERT_EQ (strip.getWidth(), 11);
     ASSERT_EQ (strip.getHeight(), 22);
     expectFramesDistinct (strip, 11, { 0, 1 });
@@ -325,7 +306,7 @@ TEST (ControlLooks, HelpButtonShowsPointerOverOnly)
 
 TEST (ControlLooks, MeterTypeButtonShowsItsToggleState)
 {
-    const auto strip = decode (ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize);
+    const auto strip = decodeImage (ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize);
     ASSERT_EQ (strip.getWidth(), 65);
     ASSERT_EQ (strip.getHeight(), 82);
     expectFramesDistinct (strip, 41, { 0, 1 });
@@ -338,7 +319,7 @@ TEST (ControlLooks, MeterTypeButtonShowsItsToggleState)
 
 TEST (ControlLooks, LrMsButtonShowsItsToggleState)
 {
-    const auto strip = decode (ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize);
+    const auto strip = decodeImage (ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize);
     ASSERT_EQ (strip.getWidth(), 87);
     ASSERT_EQ (strip.getHeight(), 48);
     expectFramesDistinct (strip, 24, { 0, 1 });

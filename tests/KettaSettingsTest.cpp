@@ -402,7 +402,7 @@ TEST_F (SettingsTest, DefaultCoefficientsAtFortyEightKilohertz)
 std::string checkFirstInstanceLoadsOnceAndEveryInstanceSaves()
 {
     std::ostringstream problems;
-    TemporaryRegistry registry;
+    TemporaryStore store;
     zdk::registry::setValue (kettaKey + "\\kettaReference", "0.25");
     zdk::registry::setValue (kettaKey + "\\kettaHold", "7");     // out of range: 0.5
     zdk::registry::setValue (kettaKey + "\\kettaReturn", "nan"); // not a number: 0.5
@@ -438,7 +438,7 @@ std::string checkFirstInstanceLoadsOnceAndEveryInstanceSaves()
 std::string checkConcurrentConstructorsFindTheSettingsLoaded()
 {
     std::ostringstream problems;
-    TemporaryRegistry registry;
+    TemporaryStore store;
     zdk::registry::setValue (kettaKey + "\\kettaReference", "0.125");
     zdk::registry::setValue (kettaKey + "\\kettaMS", "0.875");
 

@@ -4,6 +4,8 @@
 // processor driven sample by sample, and the meter's definitions computed from
 // first principles (never through the code under test).
 
+#include "TestSupport.h"
+
 #include <ZdkKettaAudioProcessor.h>
 
 #include <Registry.h>
@@ -11,68 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#if ! JUCE_WINDOWS
- #include <unistd.h>
-#endif
-
 namespace ketta::testing
 {
+using namespace zdktest;
+
 inline const juce::String kettaKey = "HKEY_CURRENT_USER\\Software\\Zendrik\\ZDKKETTA";
-
-//==============================================================================
-/** Points XDG_CONFIG_HOME at a fresh folder for its lifetime, so the registry
-    store that processors read and write on construction and destruction starts
-    empty and never touches the user's own. */
-class TemporaryRegistry
-{
-public:
-    TemporaryRegistry()
-    {
-#if ! JUCE_WINDOWS
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previous = old;
-
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("zdk-ketta-test-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
-
-        if (::mkdtemp (pattern.data()) != nullptr)
-        {
-            folder = juce::File (pattern);
-            ::setenv ("XDG_CONFIG_HOME", pattern.c_str(), 1);
-        }
-#endif
-    }
-
-    ~TemporaryRegistry()
-    {
-#if ! JUCE_WINDOWS
-        if (previous)
-            ::setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-#endif
-        if (folder.isDirectory())
-            folder.deleteRecursively();
-    }
-
-    bool isReady() const { return folder.isDirectory(); }
-
-    TemporaryRegistry (const TemporaryRegistry&) = delete;
-    TemporaryRegistry& operator= (const TemporaryRegistry&) = delete;
-
-private:
-    juce::File folder;
-    std::optional<std::string> previous;
-};
 
 inline juce::String storedText (const juce::String& valueName)
 {
@@ -96,7 +45,7 @@ class KettaFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (registry.isReady());
+        ASSERT_TRUE (store.isReady());
 
         {
             ZdkKettaAudioProcessor loader;
@@ -108,36 +57,11 @@ protected:
             ASSERT_TRUE (zdk::registry::deleteValue (kettaKey + name));
     }
 
-    TemporaryRegistry registry;
+    TemporaryStore store;
 };
 
 //==============================================================================
 // The meter's definitions.
-
-/** "%.9g" of a float widened to double: how settings and states are written. */
-inline std::string g9 (float value)
-{
-    char text[40];
-    std::snprintf (text, sizeof (text), "%.9g", (double) value);
-    return text;
-}
-
-/** A number with a fixed count of decimals: the digits of |v| x 10^decimals + 0.5
-    (halves upward), the point that many places from the right, a leading "-" for
-    any negative value. */
-inline std::string fixedText (double v, int decimals)
-{
-    const auto scale = std::pow (10.0, decimals);
-    auto digits = std::to_string ((long long) (std::fabs (v) * scale + 0.5));
-
-    while ((int) digits.size() <= decimals)
-        digits.insert (digits.begin(), '0');
-
-    if (decimals > 0)
-        digits.insert (digits.end() - decimals, '.');
-
-    return (v < 0.0 ? "-" : "") + digits;
-}
 
 /** The dial corrections: a quarter step equal to the left value (in single
     precision) is replaced by the right one; the first match wins. */
@@ -194,12 +118,6 @@ inline double samplesOf (double milliseconds, double rate) { return milliseconds
 //==============================================================================
 // Driving the processor.
 
-inline void prepare (ZdkKettaAudioProcessor& p, double rate, int numIns = 2, int numOuts = 2, int blockSize = 512)
-{
-    p.setPlayConfigDetails (numIns, numOuts, rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
-}
-
 /** A signal: the sample of channel ch at index i. */
 using Signal = std::function<float (int ch, int i)>;
 
@@ -218,11 +136,13 @@ inline Signal alternating (double amplitude, int start = 0, int end = 1 << 30)
 
 inline Signal tone (double frequency, double rate, double amplitude, int end = 1 << 30)
 {
+    const Tone sine { amplitude, frequency, rate };
+
     return [=] (int, int i) -> float
     {
         if (i >= end)
             return 0.0f;
-        return (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
+        return sine (i);
     };
 }
 

@@ -3,6 +3,7 @@
 // and the repaint zones against the pixels that really change between two ticks.
 
 #include "COldVuMeter2.h"
+#include "TestSupport.h"
 #include "ZdkSharedImages.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,16 @@
 
 namespace
 {
-class JuceGuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override       { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override    { gui.reset(); }
+[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new zdktest::JuceGuiEnvironment);
 
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-};
-
-[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
+using zdktest::pi;
+using zdktest::render;
 
 // The VU meter faces' geometry.
 constexpr float pivotX = 128.0f, pivotY = 155.0f;
 constexpr float needleInner = 3.0f, needleOuter = 134.0f;
 constexpr float holdInner = 121.0f, holdOuter = 134.0f;
 constexpr int meterWidth = 250, meterHeight = 116;
-
-constexpr double pi = 3.14159265358979323846;
 
 // The repaint zones of the VU dial. The high zone is one column wider than the
 // dial layout's 100: the antialiased tip at the 1.5 stop reaches column 230.
@@ -47,14 +39,6 @@ struct Meter : zdk::COldVuMeter2
         setSize (meterWidth, meterHeight);
     }
 };
-
-juce::Image render (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 
 /** The scale as the dial is printed: 0 at 136.5 degrees, 1.44 (+3 dB above
     0 VU) at 45.5 degrees, the 91 degrees between spread by the 1.2 power of the
@@ -128,8 +112,7 @@ RayMeasurement measure (const juce::Image& image, double fromRadius, double toRa
 
 juce::Image decodeLedStrip()
 {
-    return juce::ImageFileFormat::loadFrom (ZdkSharedImages::led_strip_png,
-                                            (size_t) ZdkSharedImages::led_strip_pngSize);
+    return zdktest::decodeImage (ZdkSharedImages::led_strip_png, ZdkSharedImages::led_strip_pngSize);
 }
 
 /** Whether the 20 x 20 area of the render at (181, 90) equals the strip's frame

@@ -117,15 +117,6 @@ namespace
 {
 using namespace orlotest;
 
-class FourOutProcessor : public ZdkOrloAudioProcessor
-{
-public:
-    bool isBusesLayoutSupported (const BusesLayout& layout) const override
-    {
-        return layout.getMainInputChannels() == 2 && layout.getMainOutputChannels() == 4;
-    }
-};
-
 void* volatile sink = nullptr;
 
 /** The number of allocations a piece of code makes. */

@@ -8,14 +8,13 @@
 #include "EditorTick.h"
 #include "OrloImages.h"
 #include "OrloSharedSettings.h"
+#include "OrloTestSupport.h"
 #include "Registry.h"
 #include "SettingsRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <iterator>
@@ -35,9 +34,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 480;
-
-// The registry defaults of the eight settings, in setting index order.
-constexpr float defaultSettings[orlo::numSettings] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.222f, 1.0f };
 
 const juce::String vuKey = zdk::registryKeys::vuSettings;
 const juce::String manualPathValue = juce::String (zdk::registryKeys::suite) + "\\manualpath";
@@ -84,13 +80,6 @@ float expectedFraction (double now, double start, double duration)
 float expectedNeedle (float prev, float value, float c)
 {
     return value > prev ? value : (1.0f - c) * prev + c * value;
-}
-
-juce::String nineDigits (float value)
-{
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.9g", (double) value);
-    return text;
 }
 
 struct BroadcastCounter : juce::ChangeListener
@@ -163,7 +152,7 @@ private:
 
 juce::Image decodeBacklightStrip()
 {
-    return juce::ImageFileFormat::loadFrom (OrloImages::backlight_strip_png, (size_t) OrloImages::backlight_strip_pngSize);
+    return zdktest::decodeImage (OrloImages::backlight_strip_png, OrloImages::backlight_strip_pngSize);
 }
 
 /** Counts the pixels of the two dial faces of a meter-face image that differ
@@ -188,23 +177,13 @@ class OrloEditorTest : public ::testing::Test
 protected:
     OrloEditorTest()
     {
-        configFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("zdk-orlo-editor-test-"
-                                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                                                     {}, false);
-        configFolder.createDirectory();
-       #if ! JUCE_WINDOWS
-        ::setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
-       #endif
-
         processor = std::make_unique<ZdkOrloAudioProcessor>();
         processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
 
         // The settings are process-wide: every case starts from the defaults,
         // whatever an earlier case in this process left.
-        for (int i = 0; i < orlo::numSettings; ++i)
-            processor->setSharedSetting (defaultSettings[i], i);
+        orlotest::applyDefaultSettings (*processor);
 
         openEditor();
     }
@@ -217,7 +196,6 @@ protected:
         zdk::setManualOpener ({});
         editor.reset();
         processor.reset();
-        configFolder.deleteRecursively();
     }
 
     /** Opens the window as the host does and lets its first messages arrive. */
@@ -242,7 +220,8 @@ protected:
     bool meterFaceShown() { return front().isVisible() && ! back().isVisible(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    juce::File configFolder;
+    zdktest::TemporaryStore store;
+    const juce::File& configFolder = store.getFolder();
     double now = 100.0;
     std::unique_ptr<ZdkOrloAudioProcessor> processor;
     std::unique_ptr<ZdkOrloAudioProcessorEditor> editor;
@@ -543,7 +522,7 @@ TEST_F (OrloEditorTest, LeavingTheSettingsFaceSavesAllEightSettingsInOrder)
     {
         SCOPED_TRACE (expected[i].first);
         EXPECT_EQ (writes[i].first, vuKey + "\\" + expected[i].first);
-        EXPECT_EQ (writes[i].second, nineDigits (expected[i].second));
+        EXPECT_EQ (writes[i].second.toStdString(), zdktest::g9 (expected[i].second));
         EXPECT_EQ (zdk::registry::getValue (writes[i].first, "missing"), writes[i].second);
     }
 

@@ -61,15 +61,7 @@ Settings settingsOf (const ZdkOrloAudioProcessor& p)
 double deviationFrom (ZdkOrloAudioProcessor& p, ReferenceMeter model)
 {
     p.setRateAndBufferSizeDetails (44100.0, 1);
-    const Tone tone { 0.05, 1000.0, 44100.0 };
-    SampleFeeder feeder (p);
-    double largest = 0.0;
-    for (long n = 0; n < 13230; ++n)
-    {
-        feeder.feed (tone (n), tone (n));
-        largest = std::max (largest, (double) std::abs (p.meters[0].level - model.tick (tone (n))));
-    }
-    return largest;
+    return largestModelDeviation (p, model, { 0.05, 1000.0, 44100.0 }, 13230);
 }
 
 /** The loaded settings retune the loading processor: type A at the loaded

@@ -28,24 +28,7 @@ constexpr double restarted = -0.05;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-/** Every test gets its own store and a processor with the default settings. */
-class OrloProcessor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        processor = std::make_unique<ZdkOrloAudioProcessor>();
-        applyDefaultSettings (*processor);
-    }
-
-    void TearDown() override
-    {
-        processor.reset();
-    }
-
-    TemporaryStore store;
-    std::unique_ptr<ZdkOrloAudioProcessor> processor;
-};
+using OrloProcessor = ProcessorFixture;
 
 /** Feeds a stereo tone in blocks and returns the mean reading of each meter
     over the last second (the ripple of a settled reading is far below 1e-4). */
@@ -309,15 +292,8 @@ TEST_F (OrloProcessor, IntegrationChangeRetunesOnlyTheInstanceItWasSetThrough)
 
     auto deviationFromModel = [] (ZdkOrloAudioProcessor& p, float integration)
     {
-        ReferenceMeter model (false, integrationMsFor (integration), -12.0, 48000.0);
-        const Tone tone { 0.25, 1000.0, 48000.0 };
-        SampleFeeder feeder (p);
-        double largest = 0.0;
-        for (long n = 0; n < 24000; ++n)
-        {
-            feeder.feed (tone (n), tone (n));
-            largest = std::max (largest, (double) std::abs (p.meters[0].level - model.tick (tone (n))));
-        }
+        const ReferenceMeter model (false, integrationMsFor (integration), -12.0, 48000.0);
+        const auto largest = largestModelDeviation (p, model, { 0.25, 1000.0, 48000.0 }, 24000);
         p.releaseResources();
         return largest;
     };
@@ -624,17 +600,6 @@ TEST_F (OrloProcessor, OneInputFeedsBothMetersInLeftRightAndTheMidInMidSide)
 
 //==============================================================================
 // Channel housekeeping
-
-/** The plug-in offers {2,2}, {1,2} and {1,1}; this one also takes two inputs
-    and four outputs, as some hosts wire an insert. */
-class FourOutProcessor : public ZdkOrloAudioProcessor
-{
-public:
-    bool isBusesLayoutSupported (const BusesLayout& layout) const override
-    {
-        return layout.getMainInputChannels() == 2 && layout.getMainOutputChannels() == 4;
-    }
-};
 
 void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
 {

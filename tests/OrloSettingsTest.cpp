@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <map>
-#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -39,27 +38,13 @@ const char* const valueNames[] = { "\\vuType", "\\vuM", "\\vuReference", "\\vuIn
 
 juce::String pathOf (const char* valueName) { return vuKey + valueName; }
 
-class OrloSettings : public ::testing::Test
+class OrloSettings : public ProcessorFixture
 {
 protected:
-    void SetUp() override
-    {
-        processor = std::make_unique<ZdkOrloAudioProcessor>();
-        applyDefaultSettings (*processor);
-    }
-
-    void TearDown() override
-    {
-        processor.reset();
-    }
-
     void set (float value, int settingIndex) { processor->setSharedSetting (value, settingIndex); }
     float get (int panel) const { return processor->getSharedSetting (panel); }
     juce::String text (int panel) const { return processor->getSettingText (panel); }
     static const orlo::SharedSettings& working() { return orlo::sharedSettings(); }
-
-    TemporaryStore store;
-    std::unique_ptr<ZdkOrloAudioProcessor> processor;
 };
 
 //==============================================================================
@@ -76,7 +61,7 @@ TEST_F (OrloSettings, ReferenceGainAndText)
         const double gain = std::pow (10.0, (24.0 * (double) x - 24.0) / 20.0);
         EXPECT_NEAR (working().referenceGain, gain, 1e-6 * gain) << x;
         EXPECT_NEAR (working().inputGain, 1.0 / gain, 1e-6 / gain) << x;
-        EXPECT_EQ (text (referencePanel), fixedText (20.0 * std::log10 (gain), 1) + "dBFS") << x;
+        EXPECT_EQ (text (referencePanel).toStdString(), fixedText (20.0 * std::log10 (gain), 1) + "dBFS") << x;
         EXPECT_EQ (get (referencePanel), x);
     }
 
@@ -165,7 +150,7 @@ TEST_F (OrloSettings, HoldTimeInEightyOneSteps)
         {
             const double ms = 100.0 * std::pow (100.0, n / 80.0);
             EXPECT_NEAR (working().holdMs, ms, 1e-5 * ms);
-            EXPECT_EQ (text (holdPanel), fixedText (ms * 0.001, 2) + "s");
+            EXPECT_EQ (text (holdPanel).toStdString(), fixedText (ms * 0.001, 2) + "s");
         }
     }
 
@@ -338,16 +323,8 @@ TEST_F (OrloSettings, LoadAppliesTheIntegrationToThisInstanceAtOnce)
     processor->loadSharedSettings();
 
     // The ballistics follow the loaded 61.9 ms without another prepare.
-    ReferenceMeter model (false, integrationMsFor (0.0f), -12.0, 48000.0);
-    const Tone tone { 0.25, 1000.0, 48000.0 };
-    SampleFeeder feeder (*processor);
-    double largest = 0.0;
-    for (long n = 0; n < 24000; ++n)
-    {
-        feeder.feed (tone (n), tone (n));
-        largest = std::max (largest, (double) std::abs (processor->meters[0].level - model.tick (tone (n))));
-    }
-    EXPECT_LT (largest, 1e-6);
+    const ReferenceMeter model (false, integrationMsFor (0.0f), -12.0, 48000.0);
+    EXPECT_LT (largestModelDeviation (*processor, model, { 0.25, 1000.0, 48000.0 }, 24000), 1e-6);
 }
 
 //==============================================================================

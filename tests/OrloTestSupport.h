@@ -1,67 +1,24 @@
 #pragma once
 
-// Helpers shared by the stereo VU tests: a private settings store per test, a
-// stand-in host that drives the processor the way a plug-in client does, and
-// the test signals.
+// Helpers shared by the stereo VU tests: a processor per test with the default
+// settings in a private store, a stand-in host that drives the processor the way
+// a plug-in client does, and an independent model of the meter. What every
+// edition's tests share comes from TestSupport.h.
+
+#include "TestSupport.h"
 
 #include "ZdkOrloAudioProcessor.h"
 
-#include <juce_core/juce_core.h>
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include <memory>
 #include <utility>
-#include <vector>
-
-#if ! JUCE_WINDOWS
- #include <unistd.h>
-#endif
 
 namespace orlotest
 {
-constexpr double pi = 3.14159265358979323846;
-
-/** Points the settings store at a fresh, empty folder for as long as it lives.
-    Constructing and destroying processors reads and writes the store, so every
-    test that makes one keeps it away from the user's own settings. */
-class TemporaryStore
-{
-public:
-    TemporaryStore()
-    {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previous = old;
-
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("zdk-orlo-test-" + juce::String (juce::Random::getSystemRandom().nextInt64()), {});
-        folder.createDirectory();
-       #if ! JUCE_WINDOWS
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-       #endif
-    }
-
-    ~TemporaryStore()
-    {
-       #if ! JUCE_WINDOWS
-        if (previous)
-            ::setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-       #endif
-        folder.deleteRecursively();
-    }
-
-    const juce::File& getFolder() const noexcept { return folder; }
-
-    TemporaryStore (const TemporaryStore&) = delete;
-    TemporaryStore& operator= (const TemporaryStore&) = delete;
-
-private:
-    juce::File folder;
-    std::optional<std::string> previous;
-};
+using namespace zdktest;
 
 inline const juce::String vuKey = "HKEY_CURRENT_USER\\Software\\Zendrik\\ZDKORLO";
 
@@ -76,14 +33,38 @@ inline void applyDefaultSettings (ZdkOrloAudioProcessor& p)
         p.setSharedSetting (defaultSettings[i], i);
 }
 
-/** Drives one processor like a host: channel layout and rate first, then
-    prepareToPlay, then blocks under the processor's callback lock. */
-inline void prepare (juce::AudioProcessor& p, double rate, int numIns = 2, int numOuts = 2, int blockSize = 512)
+/** Every test gets its own store and a processor with the default settings. */
+class ProcessorFixture : public ::testing::Test
 {
-    p.setPlayConfigDetails (numIns, numOuts, rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
-}
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<ZdkOrloAudioProcessor>();
+        applyDefaultSettings (*processor);
+    }
 
+    void TearDown() override
+    {
+        processor.reset();
+    }
+
+    TemporaryStore store;
+    std::unique_ptr<ZdkOrloAudioProcessor> processor;
+};
+
+/** The plug-in offers {2,2}, {1,2} and {1,1}; this one also takes two inputs
+    and four outputs, as some hosts wire an insert. */
+class FourOutProcessor : public ZdkOrloAudioProcessor
+{
+public:
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override
+    {
+        return layout.getMainInputChannels() == 2 && layout.getMainOutputChannels() == 4;
+    }
+};
+
+/** Runs one block the way a host does, under the processor's callback lock
+    (prepare it with zdktest::prepare first). */
 inline void process (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
@@ -114,19 +95,6 @@ private:
     ZdkOrloAudioProcessor& processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-};
-
-/** A sine of the given peak amplitude, starting at phase 0. */
-struct Tone
-{
-    double amplitude;
-    double frequency;
-    double rate;
-
-    float operator() (long n) const
-    {
-        return (float) (amplitude * std::sin (2.0 * pi * frequency * (double) n / rate));
-    }
 };
 
 inline double decibelsToGain (double db) { return std::pow (10.0, db / 20.0); }
@@ -236,21 +204,19 @@ private:
     float level = 0.0f;
 };
 
-/** Fixed-decimal text the way the settings face prints numbers: the digits of
-    int (|v| * 10^decimals + 0.5), a point that many places from the right, and a
-    "-" for any negative value, also when all digits are zero. */
-inline juce::String fixedText (double v, int decimals)
+/** Feeds the tone to both inputs one sample at a time and returns how far meter
+    A strays from the model fed with the same samples, at the largest. */
+inline double largestModelDeviation (ZdkOrloAudioProcessor& p, ReferenceMeter model, const Tone& tone, long numSamples)
 {
-    long long scale = 1;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10;
+    SampleFeeder feeder (p);
+    double largest = 0.0;
 
-    const auto digits = (long long) (std::abs (v) * (double) scale + 0.5);
-    auto text = juce::String (digits / scale);
+    for (long n = 0; n < numSamples; ++n)
+    {
+        feeder.feed (tone (n), tone (n));
+        largest = std::max (largest, (double) std::abs (p.meters[0].level - model.tick (tone (n))));
+    }
 
-    if (decimals > 0)
-        text << "." << juce::String (digits % scale).paddedLeft ('0', decimals);
-
-    return (v < 0 ? "-" : "") + text;
+    return largest;
 }
 } // namespace orlotest

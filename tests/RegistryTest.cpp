@@ -6,6 +6,7 @@
 #if ! JUCE_WINDOWS
 
  #include "RegistryTestTexts.h"
+ #include "TestSupport.h"
 
  #include <Registry.h>
 
@@ -33,49 +34,12 @@ namespace texts = zdk::registry::testing;
 const juce::String orloKey = "HKEY_CURRENT_USER\\Software\\Zendrik\\ZDKORLO";
 const juce::String missing = "<missing>";
 
-/** Sets or clears an environment variable and puts the old value back afterwards. */
-class ScopedEnvironment
-{
-public:
-    explicit ScopedEnvironment (const char* variableName) : name (variableName)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-    void set (const juce::String& value) { ::setenv (name, value.toRawUTF8(), 1); }
-    void clear() { ::unsetenv (name); }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using zdktest::ScopedEnvironment;
 
 /** Every file and folder directly inside, hidden ones included. */
 int entriesIn (const juce::File& folder)
 {
     return folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size();
-}
-
-juce::File makeTemporaryFolder()
-{
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("zdk-registry-test-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
-
-    if (::mkdtemp (pattern.data()) == nullptr)
-        return {};
-
-    return juce::File (pattern);
 }
 
 /** Every test gets its own empty configuration folder. */
@@ -84,7 +48,7 @@ class RegistryStore : public ::testing::Test
 protected:
     void SetUp() override
     {
-        configFolder = makeTemporaryFolder();
+        configFolder = zdktest::makeTemporaryFolder ("zdk-registry-test-");
         ASSERT_TRUE (configFolder.isDirectory());
         xdgConfigHome.set (configFolder.getFullPathName());
     }

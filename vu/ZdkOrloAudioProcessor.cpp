@@ -7,7 +7,6 @@
 #include "ProcessorSupport.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace
 {
@@ -21,32 +20,20 @@ constexpr double inputHighPassHz = 4.0;
 constexpr double inputHighPassQ = 0.5;
 constexpr double constructionRate = 44100.0;
 
-std::mutex sharedSettingsLoadLock;
-bool sharedSettingsLoaded = false; // guarded by sharedSettingsLoadLock
+/** The first instance of the process reads the registry; an instance constructed
+    at the same time waits and then finds the values loaded. */
+zdk::OncePerProcess sharedSettingsLoaded;
 } // namespace
 
 ZdkOrloAudioProcessor::ZdkOrloAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      attackFilterA (constructionRate, zdk::FilterType::LowPass, initialBallisticsHz, initialBallisticsQ, 0.0),
+    : attackFilterA (constructionRate, zdk::FilterType::LowPass, initialBallisticsHz, initialBallisticsQ, 0.0),
       attackFilterB (constructionRate, zdk::FilterType::LowPass, initialBallisticsHz, initialBallisticsQ, 0.0),
       releaseFilterA (constructionRate, zdk::FilterType::LowPass, initialBallisticsHz, initialBallisticsQ, 0.0),
       releaseFilterB (constructionRate, zdk::FilterType::LowPass, initialBallisticsHz, initialBallisticsQ, 0.0),
       inputFilterA (constructionRate, zdk::FilterType::HighPass, inputHighPassHz, inputHighPassQ, 0.0),
       inputFilterB (constructionRate, zdk::FilterType::HighPass, inputHighPassHz, inputHighPassQ, 0.0)
 {
-    {
-        // Only the first instance of the process reads the registry; an instance
-        // constructed at the same time waits here and then finds the values loaded.
-        const std::lock_guard<std::mutex> lock (sharedSettingsLoadLock);
-
-        if (! sharedSettingsLoaded)
-        {
-            sharedSettingsLoaded = true;
-            loadSharedSettings();
-        }
-    }
+    sharedSettingsLoaded.run ([this] { loadSharedSettings(); });
 
     lrmsParam = 0.0f;
     holdParam = 0.0f;
@@ -120,13 +107,6 @@ void ZdkOrloAudioProcessor::releaseResources()
         m.holdCounter = 0.0f;
         m.overCounter = 0.0;
     }
-}
-
-bool ZdkOrloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto ins = layouts.getMainInputChannels();
-    const auto outs = layouts.getMainOutputChannels();
-    return (ins == 2 && outs == 2) || (ins == 1 && outs == 2) || (ins == 1 && outs == 1);
 }
 
 void ZdkOrloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -273,27 +253,11 @@ void ZdkOrloAudioProcessor::retuneBallistics() noexcept
 }
 
 //==============================================================================
-const juce::String ZdkOrloAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
-const juce::String ZdkOrloAudioProcessor::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
-bool ZdkOrloAudioProcessor::isInputChannelStereoPair (int) const { return true; }
-bool ZdkOrloAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
-bool ZdkOrloAudioProcessor::silenceInProducesSilenceOut() const { return false; }
-double ZdkOrloAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool ZdkOrloAudioProcessor::acceptsMidi() const { return false; }
-bool ZdkOrloAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* ZdkOrloAudioProcessor::createEditor()
 {
     return new ZdkOrloAudioProcessorEditor (*this);
 }
-
-bool ZdkOrloAudioProcessor::hasEditor() const { return true; }
-
-int ZdkOrloAudioProcessor::getNumPrograms() { return 0; }
-int ZdkOrloAudioProcessor::getCurrentProgram() { return 0; }
-void ZdkOrloAudioProcessor::setCurrentProgram (int) {}
-const juce::String ZdkOrloAudioProcessor::getProgramName (int) { return {}; }
-void ZdkOrloAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
 int ZdkOrloAudioProcessor::getNumParameters() { return numParameters; }

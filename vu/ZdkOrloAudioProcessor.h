@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BiquadFilter.h"
+#include "MeterProcessor.h"
 #include "RelaxedAtomic.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,7 +15,7 @@
 
     The ballistics settings are process-wide (orlo::SharedSettings); the hold mode
     and the left/right or mid/side choice are the two host parameters. */
-class ZdkOrloAudioProcessor : public juce::AudioProcessor
+class ZdkOrloAudioProcessor : public zdk::MeterProcessor
 {
 public:
     enum ParameterIndex
@@ -55,22 +56,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    const juce::String getInputChannelName (int channelIndex) const override;
-    const juce::String getOutputChannelName (int channelIndex) const override;
-    bool isInputChannelStereoPair (int index) const override;
-    bool isOutputChannelStereoPair (int index) const override;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
-    bool silenceInProducesSilenceOut() const override;
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
 
     //==============================================================================
     // The two host parameters.
@@ -84,11 +72,6 @@ public:
     void setParameter (int index, float newValue) override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;

@@ -7,6 +7,7 @@
 // own plug-in clients use it.
 #include <juce_audio_processors/format_types/juce_LegacyAudioParameter.cpp>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,9 @@ namespace zdk::aax
 {
 namespace
 {
+// Restoring a chunk tells the host about changed values of at most this many
+// parameters (the editions have two).
+constexpr int maxNotifiedParameters = 64;
 
 //==============================================================================
 // What the host sees of the edition, built once from the edition's data.
@@ -324,13 +328,21 @@ public:
         if ((data == nullptr && size > 0) || size > std::uint32_t (std::numeric_limits<int>::max()))
             return ZDK_AAX_ERROR_INVALID_ARGUMENT;
 
+        std::array<float, maxNotifiedParameters> before {};
+        const auto numNotified = juce::jmin (parameters.getNumParameters(), maxNotifiedParameters);
+
+        for (int i = 0; i < numNotified; ++i)
+            if (auto* parameter = parameters.getParamForIndex (i))
+                before[(size_t) i] = parameter->getValue();
+
         processor->setStateInformation (data, int (size));
 
         // The processor restores its parameters quietly; the host learns the
-        // restored values from here, as from any change that the plug-in made.
-        for (int i = 0; i < parameters.getNumParameters(); ++i)
+        // values that changed from here, as from any change the plug-in made.
+        for (int i = 0; i < numNotified; ++i)
             if (auto* parameter = parameters.getParamForIndex (i))
-                notifyHost (i, parameter->getValue());
+                if (parameter->getValue() != before[(size_t) i])
+                    notifyHost (i, parameter->getValue());
 
         return ZDK_AAX_OK;
     }

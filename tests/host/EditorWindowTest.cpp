@@ -13,6 +13,8 @@
 // Writes orlo_editor_window_rest.png (before the tone) and
 // orlo_editor_window.png (with the tone) into ZDK_EDITOR_SCREENSHOT_DIR.
 
+#include "../TestSupport.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
@@ -21,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,46 +89,15 @@ double vuValueAt (double angle)
 }
 
 //==============================================================================
-/** Points the plug-in's settings store at a folder of its own, so the meter runs
-    with the settings the test gives it and the user's own stay untouched. */
-class TemporarySettingsStore
+/** Stores a string value of the stereo VU's key in a settings store, in the
+    store's file layout: one file per value, the type line and then the text. */
+void setVuSetting (const zdktest::TemporaryStore& store, const char* valueName, const char* text)
 {
-public:
-    TemporarySettingsStore()
-    {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previous = old;
-
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("zdk-editor-window-", {});
-        folder.createDirectory();
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporarySettingsStore()
-    {
-        if (previous)
-            ::setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
-    }
-
-    /** Stores a string value of the stereo VU's key, in the store's file layout:
-        one file per value, the type line and then the text. */
-    void setVuSetting (const char* valueName, const char* text)
-    {
-        const auto file = folder.getChildFile ("zendrik-registry/hkey_current_user/software/zendrik/zdkorlo")
-                              .getChildFile (juce::String (valueName).toLowerCase());
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText ("REG_SZ\n" + juce::String (text) + "\n");
-    }
-
-private:
-    juce::File folder;
-    std::optional<std::string> previous;
-};
+    const auto file = store.getFolder().getChildFile ("zendrik-registry/hkey_current_user/software/zendrik/zdkorlo")
+                          .getChildFile (juce::String (valueName).toLowerCase());
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("REG_SZ\n" + juce::String (text) + "\n");
+}
 
 //==============================================================================
 /** The test's own connection to the X server. */
@@ -612,8 +582,10 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     // Meter type B stated outright: with the default (0.5) the type button shows
     // off, and the first application of the controls, which opening the window
     // brings, stores type A from it, so the reading would hang on that hand-over.
-    TemporarySettingsStore store;
-    store.setVuSetting ("vuType", "1");
+    // A settings store of the test's own, so the meter runs with the settings
+    // the test gives it and the user's own stay untouched.
+    zdktest::TemporaryStore store;
+    setVuSetting (store, "vuType", "1");
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     juce::VSTPluginFormat format;

@@ -2,12 +2,13 @@
 // host sees of it: identity, audio, parameters and the state chunk. The host
 // side runs under AddressSanitizer.
 
+#include "../TestSupport.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace vst2
@@ -46,9 +47,7 @@ juce::String dispatchText (vst2::AEffect& effect, int opcode, int index = 0)
 // The state attribute text: the float widened to double, "%.9g".
 juce::String stateNumber (float x)
 {
-    char text[64] = {};
-    std::snprintf (text, sizeof (text), "%.9g", (double) x);
-    return text;
+    return zdktest::g9 (x);
 }
 
 juce::MemoryBlock chunkFromXml (const juce::String& xmlText)
@@ -60,19 +59,11 @@ juce::MemoryBlock chunkFromXml (const juce::String& xmlText)
     return block;
 }
 
+[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new zdktest::JuceGuiEnvironment);
+
 class OrloVstHost : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite()
-    {
-        juceInitialiser.reset();
-    }
-
     void SetUp() override
     {
         juce::OwnedArray<juce::PluginDescription> found;
@@ -116,8 +107,6 @@ protected:
         effect->dispatcher (effect, vst2::effSetChunk, 0, (vst2::VstIntPtr) chunk.getSize(),
                             const_cast<void*> (chunk.getData()), 0.0f);
     }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
 
     juce::VSTPluginFormat format;
     juce::PluginDescription description;
