@@ -139,11 +139,7 @@ float applyIntegrationCorrection (float e) noexcept
         { 14.0f, 14.12f },  { 16.0f, 16.09f }, { 18.0f, 18.47f }, { 18.25f, 18.5f }, { 18.5f, 18.65f },
     };
 
-    for (const auto& row : table)
-        if (e == row[0])
-            return row[1];
-
-    return e;
+    return zdk::correctedStep (table, e);
 }
 
 double integrationMsForStep (float e) noexcept

@@ -14,11 +14,7 @@ float applyHoldCorrection (float b) noexcept
         { 16.0f, 16.025f }, { 18.0f, 18.451f }, { 18.25f, 18.5f }, { 18.5f, 18.6f },
     };
 
-    for (const auto& row : table)
-        if (b == row[0])
-            return row[1];
-
-    return b;
+    return correctedStep (table, b);
 }
 
 double holdMsForStep (float b) noexcept

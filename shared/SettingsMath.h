@@ -2,11 +2,26 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+
 namespace zdk
 {
 /** Rounds a non-negative y to the nearest integer, halves upward: int (y + 0.5).
     Discrete choices of every setting are derived this way. */
 inline int roundHalfUp (double y) noexcept { return (int) (y + 0.5); }
+
+/** Looks b up in a correction table of (step, replacement) rows: the first row
+    whose step equals b exactly (single precision) gives the replacement, which is
+    not looked up again; without a match b stays. */
+template <size_t numRows>
+constexpr float correctedStep (const float (&table)[numRows][2], float b) noexcept
+{
+    for (const auto& row : table)
+        if (b == row[0])
+            return row[1];
+
+    return b;
+}
 
 /** The hold-time dial is stepped in quarters from 0 to 20; a few steps are nudged
     so the times the dial prints land on round values. b is compared for exact
