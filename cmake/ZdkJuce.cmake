@@ -11,7 +11,6 @@ function(zdk_add_juce_library name)
 
     set(config_defs
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-        JUCE_STANDALONE_APPLICATION=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
@@ -37,6 +36,12 @@ function(zdk_add_juce_library name)
     endforeach()
 
     target_compile_definitions(${name} PUBLIC ${config_defs})
+
+    # The framework runs inside a host's process, not as an application. JUCE's
+    # plug-in targets say so themselves (from their plug-in settings), so the
+    # definition is passed on to every other target only.
+    target_compile_definitions(${name} PUBLIC
+        $<$<NOT:$<BOOL:$<TARGET_PROPERTY:JUCE_IS_PLUGIN>>>:JUCE_STANDALONE_APPLICATION=0>)
     target_link_libraries(${name}
         PRIVATE juce::juce_recommended_warning_flags
         PUBLIC juce::juce_recommended_config_flags)
@@ -71,3 +76,10 @@ function(zdk_export_only target)
         "LINKER:--version-script=${script}" "LINKER:--exclude-libs,ALL")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
 endfunction()
+
+# Warnings for the project's own code (JUCE's sources keep JUCE's own set).
+add_library(zdk_warnings INTERFACE)
+if(NOT MSVC)
+    target_compile_options(zdk_warnings INTERFACE
+        -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+endif()

@@ -288,9 +288,9 @@ TEST_P (BiquadResponse, SignalsThroughTickHaveTheDesignedGain)
 }
 
 INSTANTIATE_TEST_SUITE_P (BiquadTypes, BiquadResponse, ::testing::ValuesIn (responseCases()),
-                          [] (const ::testing::TestParamInfo<ResponseCase>& info)
+                          [] (const ::testing::TestParamInfo<ResponseCase>& testInfo)
                           {
-                              const auto& c = info.param;
+                              const auto& c = testInfo.param;
                               return std::string (nameOf (c.type)) + "_" + std::to_string ((int) c.sampleRate)
                                    + "_" + std::to_string ((int) c.design.frequency) + "Hz";
                           });
@@ -348,9 +348,9 @@ INSTANTIATE_TEST_SUITE_P (BiquadOnePoles, OnePoleStep,
                                              OnePoleCase { FilterType::OnePoleLowPass, 44100.0, 4.0 },
                                              OnePoleCase { FilterType::OnePoleLowPass, 48000.0, 10.0 },
                                              OnePoleCase { FilterType::OnePoleLowPass, 96000.0, 100.0 }),
-                          [] (const ::testing::TestParamInfo<OnePoleCase>& info)
+                          [] (const ::testing::TestParamInfo<OnePoleCase>& testInfo)
                           {
-                              return std::string (nameOf (info.param.type)) + "_" + std::to_string ((int) info.param.sampleRate);
+                              return std::string (nameOf (testInfo.param.type)) + "_" + std::to_string ((int) testInfo.param.sampleRate);
                           });
 
 //==============================================================================

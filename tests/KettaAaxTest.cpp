@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P (Configurations, KettaAaxPassThrough,
                           ::testing::Values (PassThroughCase { 0, 2, { 0, 1 } },
                                              PassThroughCase { 1, 1, { 0 } },
                                              PassThroughCase { 2, 1, { 0, 0 } }), // input 0 copied to output 1
-                          [] (const ::testing::TestParamInfo<PassThroughCase>& info)
+                          [] (const ::testing::TestParamInfo<PassThroughCase>& testInfo)
                           {
-                              return "In" + std::to_string (info.param.numInputs) + "Out"
-                                     + std::to_string (info.param.sourceOfOutput.size());
+                              return "In" + std::to_string (testInfo.param.numInputs) + "Out"
+                                     + std::to_string (testInfo.param.sourceOfOutput.size());
                           });
 
 //==============================================================================

@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P (Rates, StepTimesTest,
                                              TimesCase { 44100.0, 1.0f, 0.0f, 80, 0 },
                                              TimesCase { 48000.0, 0.25f, 0.25f, 20, 20 },
                                              TimesCase { 96000.0, 0.75f, 0.9125f, 60, 73 }),
-                          [] (const ::testing::TestParamInfo<TimesCase>& info)
+                          [] (const ::testing::TestParamInfo<TimesCase>& testInfo)
                           {
-                              const auto& c = info.param;
+                              const auto& c = testInfo.param;
                               return std::to_string ((int) c.rate) + "Hz_integrationStep" + std::to_string (c.integrationStep)
                                      + "_returnStep" + std::to_string (c.returnStep);
                           });

@@ -955,15 +955,15 @@ TEST_F (OrloEditorTest, WholeWindowRendersBothFaces)
 namespace
 {
 /** The steady needle value of a processor fed 1.5 s of a 1 kHz tone at -12 dBFS. */
-float steadyReading (ZdkOrloAudioProcessor& p, double rate, int blockSize)
+float steadyReading (ZdkOrloAudioProcessor& p, double rate, int framesPerBlock)
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, framesPerBlock);
     juce::MidiBuffer midi;
     int sample = 0;
 
-    for (int block = 0; block < (int) (1.5 * rate) / blockSize; ++block)
+    for (int block = 0; block < (int) (1.5 * rate) / framesPerBlock; ++block)
     {
-        for (int i = 0; i < blockSize; ++i, ++sample)
+        for (int i = 0; i < framesPerBlock; ++i, ++sample)
         {
             const auto x = (float) (0.25118864 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * sample / rate));
             buffer.setSample (0, i, x);

@@ -247,7 +247,7 @@ juce::Image makeMSwitchStrip (const juce::Image& settingsFace, juce::Point<int> 
         g.reduceClipRegion (0, frame * height, width, height);
         g.setOpacity (1.0f);
         g.drawImage (settingsFace, 0, frame * height, width, height, topLeft.x, topLeft.y, width, height);
-        drawSelector (g, { 2.0f, frame * (float) height + 7.0f, 66.0f, 26.0f }, labels, frame, { boldFont (10.0f) });
+        drawSelector (g, { 2.0f, (float) (frame * height) + 7.0f, 66.0f, 26.0f }, labels, frame, { boldFont (10.0f) });
     }
 
     return strip;
