@@ -164,6 +164,22 @@ juce::String holdLabel (int knobValue)
     return text;
 }
 
+/** The scale of a 0 .. 20 knob drawn by the uniform rule: a labelled mark every
+    five steps and a small one at every step. */
+void drawTwentyStepKnobScale (juce::Graphics& g, int knobX, int knobY, juce::String (*label) (int))
+{
+    std::vector<KnobMark> marks;
+    juce::Array<int> minor;
+
+    for (int v = 0; v <= 20; v += 5)
+        marks.push_back ({ uniformKnobFrame (v, 20.0), label (v) });
+
+    for (int v = 0; v <= 20; ++v)
+        minor.add (uniformKnobFrame (v, 20.0));
+
+    drawKnobScale (g, knobX, knobY, marks, minor, true);
+}
+
 void drawSettingsScales (juce::Graphics& g)
 {
     // Reference knob (24, 34): the reference level in dBFS, 0 .. 24 on the knob.
@@ -183,16 +199,7 @@ void drawSettingsScales (juce::Graphics& g)
 
     // Integration knob (105, 33): integration time in ms.
     {
-        std::vector<KnobMark> marks;
-        juce::Array<int> minor;
-
-        for (int v = 0; v <= 20; v += 5)
-            marks.push_back ({ uniformKnobFrame (v, 20.0), integrationLabel (v) });
-
-        for (int v = 0; v <= 20; ++v)
-            minor.add (uniformKnobFrame (v, 20.0));
-
-        drawKnobScale (g, 105, 33, marks, minor, true);
+        drawTwentyStepKnobScale (g, 105, 33, integrationLabel);
         drawLegend (g, "INTEGRATION", { 82.0f, 5.0f, 90.0f, 12.0f }, juce::Justification::centred);
     }
 
@@ -215,16 +222,7 @@ void drawSettingsScales (juce::Graphics& g)
 
     // Hold time knob (64, 108): seconds.
     {
-        std::vector<KnobMark> marks;
-        juce::Array<int> minor;
-
-        for (int v = 0; v <= 20; v += 5)
-            marks.push_back ({ uniformKnobFrame (v, 20.0), holdLabel (v) });
-
-        for (int v = 0; v <= 20; ++v)
-            minor.add (uniformKnobFrame (v, 20.0));
-
-        drawKnobScale (g, 64, 108, marks, minor, true);
+        drawTwentyStepKnobScale (g, 64, 108, holdLabel);
         drawLegend (g, "HOLD", { 4.0f, 118.0f, 46.0f, 11.0f }, juce::Justification::centred);
         drawLegend (g, "TIME", { 4.0f, 129.0f, 46.0f, 11.0f }, juce::Justification::centred);
     }
