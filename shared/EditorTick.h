@@ -31,8 +31,6 @@ public:
         shownState is the state the meter showed since the last tick. */
     float next (double& overCounter, double overCountThreshold, float shownState) noexcept;
 
-    bool isLatched() const noexcept { return latched; }
-
 private:
     bool latched = false;
 };

@@ -137,7 +137,7 @@ void saveSharedSettings()
 {
     const auto& s = sharedSettings();
 
-    for (auto panelIndex : saveOrder)
+    for (auto panelIndex : storageOrder)
         writeRegistrySetting (panelIndex, storedSetting (s, panelIndex));
 }
 } // namespace orlo

@@ -71,14 +71,12 @@ const zdk::RegistrySettingRow* registryRow (int panelIndex) noexcept;
 float readRegistrySetting (int panelIndex);
 void writeRegistrySetting (int panelIndex, float value);
 
-/** The order in which the first processor of a process loads the settings: panel
-    indices, integration first so that its ballistics are tuned while it loads. */
-inline constexpr int loadOrder[numSettings] = { 6, 5, 3, 7, 4, 8, 9, 10 };
+/** The order in which the settings are loaded and saved (panel indices):
+    integration, reference, type, backlight, mid scale, hold, over count, over
+    reference. Integration comes first so that the loading processor's
+    ballistics are tuned while it loads. */
+inline constexpr int storageOrder[numSettings] = { 6, 5, 3, 7, 4, 8, 9, 10 };
 
-/** The order of every save: integration, reference, type, backlight, mid scale,
-    hold, over count, over reference. */
-inline constexpr int saveOrder[numSettings] = { 6, 5, 3, 7, 4, 8, 9, 10 };
-
-/** Writes all eight settings in the save order, changed or not. */
+/** Writes all eight settings in the storage order, changed or not. */
 void saveSharedSettings();
 } // namespace orlo

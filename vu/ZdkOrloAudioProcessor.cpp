@@ -349,7 +349,7 @@ juce::String ZdkOrloAudioProcessor::getSettingText (int panelIndex) const
 
 void ZdkOrloAudioProcessor::loadSharedSettings()
 {
-    for (auto panelIndex : orlo::loadOrder)
+    for (auto panelIndex : orlo::storageOrder)
         if (auto* row = orlo::registryRow (panelIndex))
             setSharedSetting (zdk::loadRegistrySetting (zdk::registryKeys::vuSettings, *row),
                               panelIndex - orlo::panelIndexOffset);
