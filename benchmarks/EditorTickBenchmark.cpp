@@ -64,8 +64,8 @@ public:
             meter.overCounter = blockIndex % 50 == 0 ? 100.0 : 0.0;
         }
 
-        processor->blockStartTime = now;
-        processor->blockDuration = 0.01;
+        processor->display.blockStartTime = now;
+        processor->display.blockDuration = 0.01;
         now += 0.02 / 3.0; // a tick a third of the way into the next 10 ms block
     }
 

@@ -77,9 +77,20 @@ function(zdk_export_only target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
 endfunction()
 
-# Warnings for the project's own code (JUCE's sources keep JUCE's own set).
+# Warnings for the project's own code (JUCE's sources keep JUCE's own set), and
+# its floating-point rules: the meters' arithmetic is exact to the last bit, so
+# a*b+c is never fused into one rounding (as it would be wherever FMA
+# instructions are enabled), and there is no fast-math (it would also delete the
+# screening of NaNs).
+#
+# GCC's basic-block (SLP) vectorizer is off for the same reason: GCC 12.2 drops
+# a double -> float -> double rounding when it packs two such scalar expressions
+# into one vector (seen here on the mid/side matrix; the meters' values then
+# differ in the last bits). The kernels are written in explicit vector types, so
+# nothing of their speed depends on it.
 add_library(zdk_warnings INTERFACE)
 if(NOT MSVC)
     target_compile_options(zdk_warnings INTERFACE
-        -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -ffp-contract=off
+        $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
 endif()

@@ -12,7 +12,7 @@ const zdk::aax::EditionDescription& zdk::aax::editionDescription()
         0x005A444B,                 // manufacturer ID
         fourCharCode ("ZkKt"),      // product ID
         "com.zendrik.zdkketta",
-        0x20001,                    // package version 2.0.1
+        ZDK_VERSION_HEX,            // package version
         0,                          // category: none
         true,                       // the host may bypass it
         fourCharCode ("jcaa"),      // native plug-in ID of the first configuration

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "BiquadFilter.h"
+#include "InputConditioning.h"
+#include "MeterDisplay.h"
 #include "MeterProcessor.h"
+#include "PpmMeterKernel.h"
 #include "RelaxedAtomic.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,24 +33,6 @@ public:
         numParameters = 2
     };
 
-    /** The values of one meter. level and holdLevel are written by the audio thread
-        every sample; the prev values at the start of every block; the editor reads
-        them and writes the display and held values under the callback lock. */
-    struct Meter
-    {
-        double level = 0.0;        // ballistics output, linear; 1.0 reads the reference level
-        double holdLevel = 0.0;    // peak-hold value
-        std::int32_t holdCounter = 0; // samples since holdLevel was last raised; stops at the largest int
-        /** Consecutive samples at or above the over threshold; a run that reached
-            the over count stays until the editor takes it. */
-        double overCounter = 0.0;
-        double holdMax = restartedHoldMax; // running maximum shown in hold mode Infinity
-        float prevLevel = 0.0f;    // level at the start of the last block
-        float prevHold = 0.0f;     // holdLevel at the start of the last block
-        float displayLevel = 0.0f; // last result of getDisplayLevel
-        float displayHold = 0.0f;  // last result of getDisplayHold
-    };
-
     /** The rate-dependent coefficients of this instance. */
     struct Ballistics
     {
@@ -57,7 +41,7 @@ public:
         double holdSamples = 0.0; // hold time in samples
     };
 
-    static constexpr double restartedHoldMax = -0.05;
+    static constexpr double restartedHoldMax = zdk::restartedHoldMax;
     static constexpr double constructionRate = 44100.0;
 
     ZdkKettaAudioProcessor();
@@ -108,11 +92,12 @@ public:
     //==============================================================================
     // Display operations: the editor's timer calls them while it holds the
     // callback lock. c is the elapsed fraction of the last block (>= 0).
-    float getDisplayLevel (int meterIndex, float c);
-    float getDisplayHold (int meterIndex, float c);
-    void resetHoldDisplays();
+    float getDisplayLevel (int meterIndex, float c)  { return display.getDisplayLevel (meterIndex, c); }
+    float getDisplayHold (int meterIndex, float c)   { return display.getDisplayHold (meterIndex, c); }
+    void resetHoldDisplays()                         { display.resetHoldDisplays (0.0f); }
+    zdk::MeterDisplay& getMeterDisplay() noexcept    { return display; }
 
-    float getHoldMode() const noexcept { return holdMode; }
+    float getHoldMode() const noexcept { return display.getHoldMode(); }
     double getLrmsParam() const noexcept { return lrmsParam; }
     float getHoldParam() const noexcept { return holdParam; }
     double getPreparedRate() const noexcept { return preparedRate; }
@@ -121,29 +106,25 @@ public:
     const Ballistics& getBallistics() const noexcept { return ballistics; }
 
     //==============================================================================
-    Meter meters[2];             // meter A (left or mid), meter B (right or side)
-    double blockStartTime = 0.0; // millisecond counter x 0.001 at the start of the last block
-    double blockDuration = 0.0;  // seconds; 0 for an empty block or before a rate is known
+    /** Meter A (left or mid) and meter B (right or side). */
+    using Meter = zdk::Meter<zdk::PpmMeterKernel>;
+    Meter meters[2];
+    /** What the editor shows of them: the display fields of both meters and the
+        last block's start time and length. */
+    zdk::DisplayFollower<zdk::PpmMeterKernel, 2> display;
 
 private:
     void deriveBallistics() noexcept;
-    void restartHolds() noexcept;
-    void setHoldParameter (float x) noexcept;
 
     zdk::RelaxedAtomic<double> lrmsParam { 0.0 };
     zdk::RelaxedAtomic<double> lrmsMode { 0.0 };
     zdk::RelaxedAtomic<float> holdParam { 0.0f };
-    zdk::RelaxedAtomic<float> holdMode { 0.0f };
-
-    /** Set when the hold parameter asked for a restart of the holds while the
-        callback lock was busy; the next block carries it out. */
-    std::atomic<bool> holdRestartPending { false };
 
     double preparedRate = constructionRate;
     Ballistics ballistics;
     std::uint32_t ballisticsGeneration = 0; // the settings' timesGeneration they were derived from
 
-    zdk::BiquadFilter inputFilterA, inputFilterB;
+    zdk::InputHighPass inputFilters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZdkKettaAudioProcessor)
 };

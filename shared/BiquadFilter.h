@@ -130,6 +130,12 @@ public:
     double getGainDb() const noexcept         { return gainDb; }
     double getDenormalOffset() const noexcept { return denormalOffset; }
 
+    /** For kernels that run the recursion themselves (several filters side by side,
+        or two coefficient sets on one history): they take the offset out with
+        getDenormalOffset(), flip it as tick() would, and hand back where its sign
+        ended so the filter continues from there. */
+    void setDenormalOffset (double offset) noexcept { denormalOffset = offset; }
+
     /** For the second-order types the normaliser of the design (not used when
         processing); for the one-pole types the pole. */
     double getA0() const noexcept { return a0; }

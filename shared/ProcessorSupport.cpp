@@ -1,5 +1,7 @@
 #include "ProcessorSupport.h"
 
+#include <cmath>
+
 #include "NumberText.h"
 
 namespace zdk
@@ -52,7 +54,13 @@ void readParameterState (const void* data, int sizeInBytes, const char* tag,
         {
             if (xml->getAttributeName (i).equalsIgnoreCase (name))
             {
-                apply (parameterIndex, (float) xml->getAttributeValue (i).getDoubleValue());
+                // Limited while still in double precision: a value beyond the
+                // float range would otherwise become infinite and be lost.
+                const auto value = xml->getAttributeValue (i).getDoubleValue();
+
+                if (std::isfinite (value))
+                    apply (parameterIndex, (float) juce::jlimit (0.0, 1.0, value));
+
                 break;
             }
         }

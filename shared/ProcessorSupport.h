@@ -12,18 +12,6 @@ namespace zdk
 /** What every edition's processor does alike: channel housekeeping, screening of
     outside input (samples, rates, parameter values) and the plug-in state. */
 
-/** What reaches a meter from one input sample: silence for a sample that is not
-    finite, and no more than +120 dBFS, so no meter value can ever become infinite
-    and every meter recovers once the signal is sane again. The audio itself passes
-    through untouched. */
-inline float meterableSample (float x) noexcept
-{
-    if (! std::isfinite (x))
-        return 0.0f;
-
-    return juce::jlimit (-1.0e6f, 1.0e6f, x);
-}
-
 /** A sample rate the filters and ballistics can be designed for. */
 inline bool isUsableRate (double rate) noexcept { return std::isfinite (rate) && rate > 0.0; }
 

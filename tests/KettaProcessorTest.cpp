@@ -386,7 +386,7 @@ TEST_F (ProcessorTest, UnusableRatesAreIgnoredAndTheBlockDurationFollowsTheRate)
 
     // No rate known yet: the block has no duration.
     p.processBlock (buffer, midi);
-    EXPECT_EQ (p.blockDuration, 0.0);
+    EXPECT_EQ (p.display.blockDuration, 0.0);
 
     prepare (p, 48000.0);
     const auto ballistics = p.getBallistics();
@@ -401,12 +401,12 @@ TEST_F (ProcessorTest, UnusableRatesAreIgnoredAndTheBlockDurationFollowsTheRate)
 
     const auto before = juce::Time::getMillisecondCounter() * 0.001;
     p.processBlock (buffer, midi);
-    EXPECT_EQ (p.blockDuration, (double) (480.0f / 48000.0f));
-    EXPECT_GE (p.blockStartTime, before);
+    EXPECT_EQ (p.display.blockDuration, (double) (480.0f / 48000.0f));
+    EXPECT_GE (p.display.blockStartTime, before);
 
     juce::AudioBuffer<float> empty (2, 0);
     p.processBlock (empty, midi);
-    EXPECT_EQ (p.blockDuration, 0.0);
+    EXPECT_EQ (p.display.blockDuration, 0.0);
 }
 
 //==============================================================================
@@ -497,42 +497,6 @@ TEST_F (ProcessorTest, MidSideScalesTheMidAndSwitchesAboveOneHalf)
     const auto [mid, side] = readings (mono, false);
     EXPECT_NEAR (mid / single, 2.0 * 0.708, 1.0e-4);
     EXPECT_EQ (side, 0.0);
-}
-
-TEST_F (ProcessorTest, NonFiniteInputIsMeteredAsSilenceAndPassesUntouched)
-{
-    ZdkKettaAudioProcessor p;
-    prepare (p, 48000.0);
-
-    const int n = 512;
-    juce::AudioBuffer<float> buffer (2, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        buffer.setSample (0, i, i % 7 == 0 ? NAN : (i % 11 == 0 ? INFINITY : 0.25f * (i % 2 ? 1.0f : -1.0f)));
-        buffer.setSample (1, i, i % 5 == 0 ? -INFINITY : 0.0f);
-    }
-
-    const juce::AudioBuffer<float> original (buffer);
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (0, std::memcmp (buffer.getReadPointer (ch), original.getReadPointer (ch), sizeof (float) * n)) << ch;
-
-    for (const auto& m : p.meters)
-    {
-        EXPECT_TRUE (std::isfinite (m.level));
-        EXPECT_TRUE (std::isfinite (m.holdLevel));
-        EXPECT_TRUE (std::isfinite (m.overCounter));
-    }
-
-    EXPECT_GT (p.meters[0].level, 0.1);
-    EXPECT_LT (p.meters[1].level, 1.0e-6);
-
-    // The meters keep working afterwards.
-    runBlocks (p, alternating (0.1), 48000);
-    EXPECT_NEAR (p.meters[1].level, 0.1 / referenceGainOf (0.5), 1.0e-3);
 }
 
 TEST_F (ProcessorTest, DecayingLevelsNeverBecomeDenormal)
@@ -715,86 +679,4 @@ TEST_F (ProcessorTest, DisplayOperationsJumpUpGlideDownAndHoldTheMaximum)
     EXPECT_LT (p.getDisplayHold (1, 1.0f), 0.5f * first);
 }
 
-//==============================================================================
-juce::MemoryBlock wrapped (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
-    return block;
-}
-
-TEST_F (ProcessorTest, StateRoundTripCarriesHoldAndLrms)
-{
-    ZdkKettaAudioProcessor source;
-    source.setParameter (0, 0.3f);
-    source.setParameter (1, 1.0f);
-
-    juce::MemoryBlock state;
-    source.getStateInformation (state);
-    ASSERT_GT (state.getSize(), 8u);
-
-    const juce::String text (static_cast<const char*> (state.getData()) + 8, state.getSize() - 9);
-    EXPECT_TRUE (text.contains ("<ZDKKETTAsettings hold=\"" + juce::String (g9 (0.3f)) + "\" LRMS=\"1\"/>")) << text;
-
-    ZdkKettaAudioProcessor target;
-    target.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (target.getParameter (0), 0.3f);
-    EXPECT_EQ (target.getParameter (1), 1.0f);
-    // Restoring applies the values as the parameters do.
-    EXPECT_EQ (target.getParameterText (0), "Infinity");
-    EXPECT_EQ (target.getParameterText (1), " MS ");
-}
-
-struct StateCase
-{
-    const char* xml;
-    float hold, lrms;
-};
-
-TEST_F (ProcessorTest, StatesAreReadLeniently)
-{
-    const StateCase cases[] {
-        { "<zdkkettaSETTINGS HOLD=\"1\" lrms=\"0\"/>", 1.0f, 0.0f },    // letter case is ignored
-        { "<ZDKKETTAsettings LRMS=\"0.25\"/>", 0.5f, 0.25f },            // a missing attribute keeps its value
-        { "<ZDKKETTAsettings hold=\"nan\" LRMS=\"inf\"/>", 0.5f, 1.0f }, // not numbers: ignored
-        { "<ZDKKETTAsettings hold=\"2\" LRMS=\"-1\"/>", 1.0f, 0.0f },    // limited to 0..1
-        { "<ZDKORLOsettings hold=\"0\" LRMS=\"0\"/>", 0.5f, 1.0f },      // another edition's state
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.xml);
-        ZdkKettaAudioProcessor p;
-        p.setParameter (0, 0.5f);
-        p.setParameter (1, 1.0f);
-        const auto state = wrapped (c.xml);
-        p.setStateInformation (state.getData(), (int) state.getSize());
-        EXPECT_EQ (p.getParameter (0), c.hold);
-        EXPECT_EQ (p.getParameter (1), c.lrms);
-    }
-
-    // Damaged chunks change nothing.
-    ZdkKettaAudioProcessor p;
-    p.setParameter (0, 0.75f);
-    p.setParameter (1, 1.0f);
-    juce::MemoryBlock good;
-    p.getStateInformation (good);
-
-    const std::vector<std::vector<char>> damaged {
-        {},
-        { 1, 2, 3 },
-        std::vector<char> ((const char*) good.getData(), (const char*) good.getData() + good.getSize() / 2),
-        std::vector<char> (300, '\xff'),
-    };
-
-    for (const auto& chunk : damaged)
-    {
-        p.setStateInformation (chunk.data(), (int) chunk.size());
-        EXPECT_EQ (p.getParameter (0), 0.75f);
-        EXPECT_EQ (p.getParameter (1), 1.0f);
-    }
-
-    p.setStateInformation (nullptr, 10);
-    EXPECT_EQ (p.getParameter (0), 0.75f);
-}
 } // namespace

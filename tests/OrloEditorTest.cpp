@@ -260,8 +260,8 @@ TEST_F (OrloEditorTest, NeedlesFollowTheLastBlockByTheElapsedFraction)
         meter (0).holdLevel = c.levelB;
         meter (1).prevHold = c.prevA;
         meter (1).holdLevel = c.levelA;
-        processor->blockStartTime = c.blockStart;
-        processor->blockDuration = c.blockDuration;
+        processor->display.blockStartTime = c.blockStart;
+        processor->display.blockDuration = c.blockDuration;
         now = c.clock;
 
         tick();
@@ -287,8 +287,8 @@ TEST_F (OrloEditorTest, NeedlesFollowTheLastBlockByTheElapsedFraction)
     // Spot checks of the rule against plain numbers.
     meter (0).prevLevel = 0.8f;
     meter (0).level = 0.4f;
-    processor->blockStartTime = 10.0;
-    processor->blockDuration = 0.01;
+    processor->display.blockStartTime = 10.0;
+    processor->display.blockDuration = 0.01;
     now = 10.0025;
     tick();
     EXPECT_NEAR (front().meterA->getNeedleValue(), 0.7f, 1.0e-5f);
@@ -362,8 +362,8 @@ TEST_F (OrloEditorTest, TickWithoutTheCallbackLockLeavesTheMetersButPushesTheCon
 {
     meter (0).prevLevel = meter (0).level = 0.6f;
     meter (1).prevLevel = meter (1).level = 0.3f;
-    processor->blockStartTime = now;
-    processor->blockDuration = 0.01;
+    processor->display.blockStartTime = now;
+    processor->display.blockDuration = 0.01;
     tick();
     ASSERT_FLOAT_EQ (front().meterA->getNeedleValue(), 0.6f);
     ASSERT_EQ (back().overReferenceKnob->getValue(), 3.0);
@@ -895,8 +895,8 @@ TEST_F (OrloEditorTest, WholeWindowRendersBothFaces)
     meter (0).prevHold = meter (0).holdLevel = 1.05f;
     meter (1).prevHold = meter (1).holdLevel = 0.5f;
     meter (0).overCounter = 100.0;
-    processor->blockStartTime = now;
-    processor->blockDuration = 0.01;
+    processor->display.blockStartTime = now;
+    processor->display.blockDuration = 0.01;
     tick();
     deliverPendingMessages();
     tick();

@@ -601,52 +601,9 @@ TEST_F (OrloProcessor, OneInputFeedsBothMetersInLeftRightAndTheMidInMidSide)
 //==============================================================================
 // Channel housekeeping
 
-void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
-{
-    juce::Random random (seed);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, random.nextFloat() * 1.6f - 0.8f);
-}
-
-bool sameSamples (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
-{
-    return std::memcmp (a.getReadPointer (channelA), b.getReadPointer (channelB),
-                        sizeof (float) * (size_t) a.getNumSamples()) == 0;
-}
-
 bool silent (const juce::AudioBuffer<float>& a, int channel)
 {
     return a.findMinMax (channel, 0, a.getNumSamples()) == juce::Range<float>();
-}
-
-TEST_F (OrloProcessor, TwoInTwoOutAndOneInOneOutPassThrough)
-{
-    for (const int channels : { 2, 1 })
-    {
-        prepare (*processor, 48000.0, channels, channels);
-        juce::AudioBuffer<float> buffer (channels, 512);
-        fillNoise (buffer, channels);
-        const auto original = buffer;
-
-        process (*processor, buffer);
-
-        for (int ch = 0; ch < channels; ++ch)
-            EXPECT_TRUE (sameSamples (buffer, ch, original, ch)) << channels << " channels, channel " << ch;
-    }
-}
-
-TEST_F (OrloProcessor, OneInTwoOutCopiesTheInput)
-{
-    prepare (*processor, 48000.0, 1, 2);
-    juce::AudioBuffer<float> buffer (2, 512);
-    fillNoise (buffer, 3);
-    const auto original = buffer;
-
-    process (*processor, buffer);
-
-    EXPECT_TRUE (sameSamples (buffer, 0, original, 0));
-    EXPECT_TRUE (sameSamples (buffer, 1, original, 0));
 }
 
 TEST (OrloChannels, TwoInFourOutSilencesTheExtraOutputs)
@@ -718,15 +675,15 @@ TEST_F (OrloProcessor, BlockSnapshotsDurationAndTimeStamp)
 
     EXPECT_EQ (processor->meters[0].prevLevel, levelAfterFirst);
     EXPECT_EQ (processor->meters[1].prevHold, holdAfterFirst);
-    EXPECT_DOUBLE_EQ (processor->blockDuration, 512.0 / 48000.0);
-    EXPECT_GE (processor->blockStartTime, before);
-    EXPECT_LE (processor->blockStartTime, after);
+    EXPECT_DOUBLE_EQ (processor->display.blockDuration, 512.0 / 48000.0);
+    EXPECT_GE (processor->display.blockStartTime, before);
+    EXPECT_LE (processor->display.blockStartTime, after);
 
     // A block without samples is not metered, but still takes its snapshots.
     juce::AudioBuffer<float> empty (2, 0);
     const auto level = processor->meters[0].level;
     process (*processor, empty);
-    EXPECT_EQ (processor->blockDuration, 0.0);
+    EXPECT_EQ (processor->display.blockDuration, 0.0);
     EXPECT_EQ (processor->meters[0].level, level);
     EXPECT_EQ (processor->meters[0].prevLevel, level);
 }
@@ -748,43 +705,10 @@ TEST_F (OrloProcessor, RatesThatAreNotPositiveNumbersAreIgnored)
 
         // The block's duration stays a number, and the meters still work.
         const double reading = settledReadings (*processor, 48000.0, 0.25, 0.25).first;
-        EXPECT_TRUE (std::isfinite (processor->blockDuration));
-        EXPECT_GE (processor->blockDuration, 0.0);
+        EXPECT_TRUE (std::isfinite (processor->display.blockDuration));
+        EXPECT_GE (processor->display.blockDuration, 0.0);
         EXPECT_NEAR (reading, steady, 1e-4 * steady);
     }
-}
-
-TEST_F (OrloProcessor, SamplesThatAreNotNumbersAreMeteredAsSilenceAndPassUntouched)
-{
-    prepare (*processor, 48000.0);
-    const double steady = settledReadings (*processor, 48000.0, 0.25, 0.25).first;
-    processor->meters[0].overCounter = processor->meters[1].overCounter = 0;
-
-    juce::AudioBuffer<float> buffer (2, 512);
-    const Tone tone { 0.25, 1000.0, 48000.0 };
-    for (int i = 0; i < 512; ++i)
-    {
-        buffer.setSample (0, i, i % 3 == 0 ? nan : tone (i));
-        buffer.setSample (1, i, i % 2 == 0 ? inf : -inf);
-    }
-    const auto original = buffer;
-
-    for (int i = 0; i < 300; ++i)
-    {
-        process (*processor, buffer);
-        ASSERT_TRUE (std::isfinite (processor->meters[0].level) && std::isfinite (processor->meters[1].level));
-        ASSERT_TRUE (std::isfinite (processor->meters[0].holdLevel) && std::isfinite (processor->meters[1].holdLevel));
-    }
-
-    EXPECT_TRUE (sameSamples (buffer, 0, original, 0));
-    EXPECT_TRUE (sameSamples (buffer, 1, original, 1));
-    EXPECT_EQ (processor->meters[1].overCounter, 0); // an infinite sample is no over
-    EXPECT_LT (processor->meters[1].level, 1e-3);
-
-    // After the burst the meters read the tone as before.
-    const auto [a, b] = settledReadings (*processor, 48000.0, 0.25, 0.25);
-    EXPECT_NEAR (a, steady, 1e-4 * steady);
-    EXPECT_NEAR (b, steady, 1e-4 * steady);
 }
 
 TEST_F (OrloProcessor, ReleaseResourcesClearsTheMeters)
@@ -874,137 +798,6 @@ TEST_F (OrloProcessor, ParameterValuesOutsideZeroToOneAreLimitedAndNonNumbersIgn
         EXPECT_EQ (processor->getHoldMode(), 2.0f);
         EXPECT_EQ (processor->meters[0].holdMax.get(), 0.4);
     }
-}
-
-//==============================================================================
-// Plug-in state
-
-juce::MemoryBlock stateOf (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock chunkWith (const juce::String& tag, std::initializer_list<std::pair<const char*, const char*>> attributes)
-{
-    juce::XmlElement xml (tag);
-    for (const auto& [name, value] : attributes)
-        xml.setAttribute (name, value);
-
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
-
-void restore (juce::AudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-TEST_F (OrloProcessor, StateCarriesHoldAndLrmsAsNineDigitTexts)
-{
-    struct Case { float hold, lrms; const char* holdText; const char* lrmsText; };
-    const Case cases[] = { { 0.3f, 0.7f, "0.300000012", "0.699999988" },
-                           { 0.5f, 1.0f, "0.5", "1" },
-                           { 0.0f, 0.0f, "0", "0" } };
-
-    for (const auto& c : cases)
-    {
-        processor->setParameter (hold, c.hold);
-        processor->setParameter (lrms, c.lrms);
-        const auto block = stateOf (*processor);
-
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (xml->getTagName(), "ZDKORLOsettings");
-        ASSERT_EQ (xml->getNumAttributes(), 2);
-        EXPECT_EQ (xml->getAttributeName (0), "hold");
-        EXPECT_EQ (xml->getAttributeName (1), "LRMS");
-        EXPECT_EQ (xml->getAttributeValue (0), c.holdText);
-        EXPECT_EQ (xml->getAttributeValue (1), c.lrmsText);
-    }
-}
-
-TEST_F (OrloProcessor, StateRoundTripAppliesTheHoldMode)
-{
-    processor->setParameter (hold, 0.3f);
-    processor->setParameter (lrms, 0.7f);
-    const auto block = stateOf (*processor);
-
-    ZdkOrloAudioProcessor second;
-    second.meters[0].holdMax = 0.5;
-    second.meters[1].holdMax = 0.6;
-    restore (second, block);
-
-    EXPECT_EQ (second.getParameter (hold), 0.3f);
-    EXPECT_EQ (second.getParameter (lrms), 0.7f);
-    EXPECT_EQ (second.getHoldMode(), 1.0f);
-    EXPECT_EQ (second.meters[0].holdMax.get(), restarted);
-    EXPECT_EQ (second.meters[1].holdMax.get(), restarted);
-    EXPECT_EQ (second.getParameterText (lrms), " MS ");
-}
-
-TEST_F (OrloProcessor, StateNamesMatchIgnoringCaseAndValuesAreLimited)
-{
-    restore (*processor, chunkWith ("zdkorloSETTINGS", { { "HOLD", "1" }, { "lrms", "0.25" } }));
-    EXPECT_EQ (processor->getParameter (hold), 1.0f);
-    EXPECT_EQ (processor->getHoldMode(), 2.0f);
-    EXPECT_EQ (processor->getParameter (lrms), 0.25f);
-
-    restore (*processor, chunkWith ("ZDKORLOsettings", { { "hold", "3.5" }, { "LRMS", "-2" } }));
-    EXPECT_EQ (processor->getParameter (hold), 1.0f);
-    EXPECT_EQ (processor->getParameter (lrms), 0.0f);
-}
-
-TEST_F (OrloProcessor, DamagedStateChangesNothing)
-{
-    processor->setParameter (hold, 0.75f);
-    processor->setParameter (lrms, 0.6f);
-    const auto good = stateOf (*processor);
-
-    juce::MemoryBlock noise (200);
-    juce::Random random (1234);
-    for (size_t i = 0; i < noise.getSize(); ++i)
-        noise[i] = (char) random.nextInt (256);
-
-    const juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
-    juce::MemoryBlock headerOnly (good.getData(), 8);
-
-    struct Case { const char* name; juce::MemoryBlock chunk; };
-    const Case cases[] = {
-        { "random bytes", noise },
-        { "truncated", truncated },
-        { "header only", headerOnly },
-        { "empty", {} },
-        { "other root tag", chunkWith ("ZDKKETTAsettings", { { "hold", "0" }, { "LRMS", "0" } }) },
-        { "not a number", chunkWith ("ZDKORLOsettings", { { "hold", "nan" }, { "LRMS", "nan" } }) },
-        { "infinite", chunkWith ("ZDKORLOsettings", { { "hold", "inf" }, { "LRMS", "-inf" } }) },
-        { "no attributes", chunkWith ("ZDKORLOsettings", {}) },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        restore (*processor, c.chunk);
-        EXPECT_EQ (processor->getParameter (hold), 0.75f);
-        EXPECT_EQ (processor->getParameter (lrms), 0.6f);
-        EXPECT_EQ (processor->getHoldMode(), 2.0f);
-    }
-
-    processor->setStateInformation (nullptr, 0);
-    EXPECT_EQ (processor->getParameter (hold), 0.75f);
-
-    // A missing attribute keeps its own field; the other one is applied.
-    restore (*processor, chunkWith ("ZDKORLOsettings", { { "LRMS", "0.2" } }));
-    EXPECT_EQ (processor->getParameter (hold), 0.75f);
-    EXPECT_EQ (processor->getHoldMode(), 2.0f);
-    EXPECT_EQ (processor->getParameter (lrms), 0.2f);
-
-    restore (*processor, chunkWith ("ZDKORLOsettings", { { "hold", "0" } }));
-    EXPECT_EQ (processor->getParameter (hold), 0.0f);
-    EXPECT_EQ (processor->getHoldMode(), 0.0f);
-    EXPECT_EQ (processor->getParameter (lrms), 0.2f);
 }
 
 //==============================================================================

@@ -99,7 +99,7 @@ TEST (OrloTsanStress, AudioMessageAndHostThreadsAtOnce)
                 if (i % 50 == 0)
                     processor.resetHoldDisplays (c);
 
-                (void) (processor.blockStartTime + processor.blockDuration);
+                (void) (processor.display.blockStartTime + processor.display.blockDuration);
                 processor.getCallbackLock().exit();
             }
 

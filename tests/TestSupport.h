@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,6 +155,22 @@ inline void prepare (juce::AudioProcessor& p, double rate, int numIns = 2, int n
 {
     p.setPlayConfigDetails (numIns, numOuts, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
+}
+
+/** Every channel filled with noise between -0.8 and 0.8. */
+inline void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+{
+    juce::Random random (seed);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, random.nextFloat() * 1.6f - 0.8f);
+}
+
+/** Channel a of one buffer holds the same samples, bit for bit, as channel b of another. */
+inline bool sameSamples (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
+{
+    return std::memcmp (a.getReadPointer (channelA), b.getReadPointer (channelB),
+                        sizeof (float) * (size_t) a.getNumSamples()) == 0;
 }
 
 /** A sine of the given peak amplitude, starting at phase 0. */

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "BiquadFilter.h"
+#include "InputConditioning.h"
+#include "MeterDisplay.h"
 #include "MeterProcessor.h"
 #include "RelaxedAtomic.h"
+#include "VuMeterKernel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,28 +27,7 @@ public:
         numParameters = 2
     };
 
-    /** The values the editor turns into needle positions. Written by the audio
-        thread (the prev values at the start of each block), read and partly
-        written by the editor under the callback lock. */
-    struct Meter
-    {
-        float level = 0.0f;        // ballistics output
-        float prevLevel = 0.0f;    // level at the start of the last block
-        float displayLevel = 0.0f; // last result of getDisplayLevel
-        float holdLevel = 0.0f;    // peak-hold value
-        float holdCounter = 0.0f;  // samples since holdLevel was last raised
-        float prevHold = 0.0f;     // holdLevel at the start of the last block
-        float displayHold = 0.0f;  // last result of getDisplayHold
-        /** Running maximum shown in hold mode Infinity; restartedHoldMax marks a
-            maximum that starts again. The host's thread restarts it through the
-            Hold parameter without the callback lock, hence atomic. */
-        zdk::RelaxedAtomic<double> holdMax { 0.0 };
-        /** Consecutive samples at or above the over threshold; a run that reached
-            the over count stays until the editor takes it. */
-        double overCounter = 0.0;
-    };
-
-    static constexpr double restartedHoldMax = -0.05;
+    static constexpr double restartedHoldMax = zdk::restartedHoldMax;
 
     ZdkOrloAudioProcessor();
     ~ZdkOrloAudioProcessor() override;
@@ -93,9 +74,10 @@ public:
     //==============================================================================
     // Display operations: the editor's timer calls them while it holds the
     // callback lock. c is the elapsed fraction of the last block (>= 0).
-    float getDisplayLevel (int meterIndex, float c);
-    float getDisplayHold (int meterIndex, float c);
-    void resetHoldDisplays (float c);
+    float getDisplayLevel (int meterIndex, float c)  { return display.getDisplayLevel (meterIndex, c); }
+    float getDisplayHold (int meterIndex, float c)   { return display.getDisplayHold (meterIndex, c); }
+    void resetHoldDisplays (float c)                 { display.resetHoldDisplays (c); }
+    zdk::MeterDisplay& getMeterDisplay() noexcept    { return display; }
 
     /** Retunes the four ballistics filters for the current meter type and
         integration time. A retune never runs while processBlock runs the filters,
@@ -103,16 +85,19 @@ public:
         the next block retunes before it meters. */
     void updateBallistics();
 
-    float getHoldMode() const noexcept { return holdMode; }
+    float getHoldMode() const noexcept { return display.getHoldMode(); }
     float getLrmsParam() const noexcept { return lrmsParam; }
     float getHoldParam() const noexcept { return holdParam; }
 
     //==============================================================================
-    Meter meters[2]; // meter A (left or mid), meter B (right or side)
-    double holdDecay = 0.0;
-    double blockDuration = 0.0;  // seconds; 0 for an empty block or before a rate is known
-    double blockStartTime = 0.0; // millisecond counter x 0.001 at the start of the last block
-    float holdSamples = 0.0f;
+    /** Meter A (left or mid) and meter B (right or side). */
+    using Meter = zdk::Meter<zdk::VuMeterKernel>;
+    Meter meters[2];
+    /** What the editor shows of them: the display fields of both meters and the
+        last block's start time and length. */
+    zdk::DisplayFollower<zdk::VuMeterKernel, 2> display;
+    double holdDecay = 0.0;   // per-sample fall of the hold value after the hold time
+    float holdSamples = 0.0f; // hold time in samples
     /** The meter type the ballistics filters are tuned for (0 type A, 1 type B),
         recorded by every retune, so the editor can tell when a stored type change
         still needs one. */
@@ -121,16 +106,13 @@ public:
 private:
     void setHoldParameter (float x) noexcept;
     void retuneBallistics() noexcept; // with the callback lock held
-    void meterSample (float a, float b) noexcept;
 
     zdk::RelaxedAtomic<float> holdParam { 0.0f };
-    zdk::RelaxedAtomic<float> holdMode { 0.0f };
     zdk::RelaxedAtomic<float> lrmsParam { 0.0f };
     /** A retune asked for while a block was running; the next block does it. */
     std::atomic<bool> retunePending { false };
 
-    zdk::BiquadFilter attackFilterA, attackFilterB, releaseFilterA, releaseFilterB;
-    zdk::BiquadFilter inputFilterA, inputFilterB;
+    zdk::InputHighPass inputFilters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZdkOrloAudioProcessor)
 };

@@ -68,7 +68,7 @@ void ZdkOrloAudioProcessorEditor::tickMeters()
     auto& meterB = *frontPanel->meterB;
     zdk::COldVuMeter2* meterViews[2] = { &meterA, &meterB };
 
-    const auto c = zdk::blockFraction (clock(), processor.blockStartTime, processor.blockDuration);
+    const auto c = zdk::blockFraction (clock(), processor.display.blockStartTime, processor.display.blockDuration);
 
     if (meterA.holdResetRequested || meterB.holdResetRequested)
     {

@@ -139,7 +139,7 @@ juce::Array<NamedImage> drawPreviews (const juce::Array<NamedImage>& images)
         blit (g, find (images, "m_switch_strip.png"), 215, 125, 70, 41, 0, 41);
         g.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
         g.setFont (sansFont (10.0f));
-        g.drawFittedText ("v.2.0.1", 290, 84, 110, 14, juce::Justification::centredBottom, 1, 0.7f);
+        g.drawFittedText ("v." ZDK_VERSION, 290, 84, 110, 14, juce::Justification::centredBottom, 1, 0.7f);
         g.drawFittedText ("-12.0dBFS", 14, 73, 62, 14, juce::Justification::centredBottom, 1, 0.7f);
         g.drawFittedText ("300ms", 100, 72, 52, 14, juce::Justification::centredBottom, 1, 0.7f);
         g.drawFittedText ("1.00s", 59, 147, 52, 14, juce::Justification::centredBottom, 1, 0.7f);
@@ -159,7 +159,7 @@ juce::Array<NamedImage> drawPreviews (const juce::Array<NamedImage>& images)
         juce::Graphics gv (version);
         gv.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
         gv.setFont (sansFont (10.0f));
-        gv.drawFittedText ("v.2.0.1", 84, 84, 110, 14, juce::Justification::centredBottom, 1, 0.7f);
+        gv.drawFittedText ("v." ZDK_VERSION, 84, 84, 110, 14, juce::Justification::centredBottom, 1, 0.7f);
         previews.add ({ "preview_single_version_face.png", version });
     }
 

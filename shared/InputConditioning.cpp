@@ -1,0 +1,33 @@
+#include "InputConditioning.h"
+
+namespace zdk
+{
+namespace
+{
+// Removes DC and rumble below the meters' range before rectification.
+constexpr double constructionRate = 44100.0;
+constexpr double highPassHz = 4.0;
+constexpr double highPassQ = 0.5;
+} // namespace
+
+InputHighPass::InputHighPass() noexcept
+    : filters { { constructionRate, FilterType::HighPass, highPassHz, highPassQ, 0.0 },
+                { constructionRate, FilterType::HighPass, highPassHz, highPassQ, 0.0 } }
+{
+}
+
+void InputHighPass::setSampleRate (double rate) noexcept
+{
+    for (auto& f : filters)
+        f.setSampleRate (rate);
+}
+
+void InputHighPass::reset() noexcept
+{
+    for (auto& f : filters)
+    {
+        f.reset();
+        f.design();
+    }
+}
+} // namespace zdk
