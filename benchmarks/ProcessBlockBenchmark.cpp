@@ -2,6 +2,7 @@
 // 512 frames of a tone, processed in place under the callback lock the way a
 // host calls it. Each edition's processor is one more line at the bottom.
 
+#include "MeterBlocks.h"
 #include "ZdkKettaAudioProcessor.h"
 #include "ZdkOrloAudioProcessor.h"
 
@@ -9,7 +10,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 
 namespace
@@ -50,11 +53,23 @@ void runProcessBlock (benchmark::State& state, juce::AudioProcessor& processor)
                                                                | benchmark::Counter::kInvert);
 }
 
+/** The argument is the instruction-set level of the block functions (0 the plain
+    x86-64 one, 1 AVX2, 2 AVX-512); a level the processor does not offer is skipped.
+    Without an argument the best level runs, as in a host. */
 template <typename Processor>
 void processBlock (benchmark::State& state)
 {
+    const auto level = state.range (0) < 0 ? zdk::bestKernelLevel() : (zdk::KernelLevel) state.range (0);
+
+    if (! zdk::useKernelLevel (level))
+    {
+        state.SkipWithError ("this processor does not offer that instruction-set level");
+        return;
+    }
+
     Processor processor;
     runProcessBlock (state, processor);
+    zdk::useKernelLevel (zdk::bestKernelLevel());
 }
 
 /** Constructing and destroying processors reads and writes the per-user settings
@@ -79,8 +94,12 @@ private:
 };
 } // namespace
 
-BENCHMARK_TEMPLATE (processBlock, ZdkOrloAudioProcessor)->Name ("ProcessBlock/StereoVU/48kHz/512");
-BENCHMARK_TEMPLATE (processBlock, ZdkKettaAudioProcessor)->Name ("ProcessBlock/StereoPPM/48kHz/512");
+/** With --benchmark_repetitions, the least of the runs beside the mean and median:
+    the figure to compare with a peer measured the same way. */
+double least (const std::vector<double>& runs) { return *std::min_element (runs.begin(), runs.end()); }
+
+BENCHMARK_TEMPLATE (processBlock, ZdkOrloAudioProcessor)->Name ("ProcessBlock/StereoVU/48kHz/512")->ArgName ("level")->DenseRange (-1, 2)->ComputeStatistics ("min", least);
+BENCHMARK_TEMPLATE (processBlock, ZdkKettaAudioProcessor)->Name ("ProcessBlock/StereoPPM/48kHz/512")->ArgName ("level")->DenseRange (-1, 2)->ComputeStatistics ("min", least);
 
 int main (int argc, char** argv)
 {

@@ -181,6 +181,22 @@ void BiquadFilter::design() noexcept
     }
 }
 
+BiquadFilter::Recursion BiquadFilter::getRecursion() const noexcept
+{
+    return { b0, b1, b2, a1, a2, state, denormalOffset };
+}
+
+void BiquadFilter::setRecursionState (const State& newState, double offset) noexcept
+{
+    state = newState;
+    denormalOffset = offset;
+}
+
+void BiquadFilter::setDenormalOffset (double offset) noexcept
+{
+    denormalOffset = offset;
+}
+
 void BiquadFilter::reset() noexcept
 {
     state = {};

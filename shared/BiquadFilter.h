@@ -130,11 +130,23 @@ public:
     double getGainDb() const noexcept         { return gainDb; }
     double getDenormalOffset() const noexcept { return denormalOffset; }
 
-    /** For kernels that run the recursion themselves (several filters side by side,
-        or two coefficient sets on one history): they take the offset out with
-        getDenormalOffset(), flip it as tick() would, and hand back where its sign
-        ended so the filter continues from there. */
-    void setDenormalOffset (double offset) noexcept { denormalOffset = offset; }
+    //==============================================================================
+    /** What the recursion of tickBiquad() runs on, for kernels that run it themselves
+        (several filters side by side, or two coefficient sets on one history): they
+        take it out, flip the offset as tick() would, and hand back the history and
+        where the offset's sign ended, so the filter continues from there. These are
+        compiled out of line on purpose: the kernels are built once per
+        instruction-set level, and must share no inline code with the rest. */
+    struct Recursion
+    {
+        double b0, b1, b2, a1, a2;
+        State state;
+        double offset;
+    };
+
+    Recursion getRecursion() const noexcept;
+    void setRecursionState (const State& newState, double offset) noexcept;
+    void setDenormalOffset (double offset) noexcept;
 
     /** For the second-order types the normaliser of the design (not used when
         processing); for the one-pole types the pole. */

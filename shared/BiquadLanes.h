@@ -3,8 +3,7 @@
 #include "BiquadFilter.h"
 #include "MeterLanes.h"
 
-namespace zdk
-{
+ZDK_KERNEL_BEGIN
 /** The direct form I recursion of one or two BiquadFilters run side by side, one
     filter per lane: the same operations in the same order as
     BiquadFilter::tickBiquad, so each lane gives the filter's own bits.
@@ -23,14 +22,13 @@ struct BiquadLanes
 
     void load (BiquadFilter* const* filters) noexcept
     {
-        double values[16][size];
+        double values[11][size];
 
         for (int i = 0; i < size; ++i)
         {
-            const auto& f = *filters[i];
-            const auto& s = f.getState();
-            const double v[] = { f.getB0(), f.getB1(), f.getB2(), f.getA1(), f.getA2(),
-                                 s.x1, s.x2, s.y1, s.y1Offset, s.y2, f.getDenormalOffset() };
+            const auto r = filters[i]->getRecursion();
+            const double v[] = { r.b0, r.b1, r.b2, r.a1, r.a2,
+                                 r.state.x1, r.state.x2, r.state.y1, r.state.y1Offset, r.state.y2, r.offset };
 
             for (int k = 0; k < 11; ++k)
                 values[k][i] = v[k];
@@ -50,10 +48,8 @@ struct BiquadLanes
         using T = lanes::Traits<V>;
 
         for (int i = 0; i < size; ++i)
-        {
-            filters[i]->setState ({ T::lane (x1, i), T::lane (x2, i), T::lane (y1, i), T::lane (y1Offset, i), T::lane (y2, i) });
-            filters[i]->setDenormalOffset (T::lane (offset, i));
-        }
+            filters[i]->setRecursionState ({ T::lane (x1, i), T::lane (x2, i), T::lane (y1, i), T::lane (y1Offset, i), T::lane (y2, i) },
+                                           T::lane (offset, i));
     }
 
     /** One sample through every lane; the offset flips its sign first, as in tick(). */
@@ -70,4 +66,4 @@ struct BiquadLanes
         return y;
     }
 };
-} // namespace zdk
+ZDK_KERNEL_END

@@ -16,6 +16,9 @@ InputHighPass::InputHighPass() noexcept
 {
 }
 
+BiquadFilter& InputHighPass::operator[] (int channel) noexcept { return filters[channel & 1]; }
+const BiquadFilter& InputHighPass::operator[] (int channel) const noexcept { return filters[channel & 1]; }
+
 void InputHighPass::setSampleRate (double rate) noexcept
 {
     for (auto& f : filters)

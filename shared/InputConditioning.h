@@ -9,6 +9,30 @@
 
 namespace zdk
 {
+/** The 4 Hz high-pass of input channels 0 and 1 (inputFilterA and inputFilterB). */
+class InputHighPass
+{
+public:
+    InputHighPass() noexcept;
+
+    void setSampleRate (double rate) noexcept;
+
+    /** Clears both histories and designs both filters again. */
+    void reset() noexcept;
+
+    /** Input channel 0's or 1's filter. Out of line, like every accessor the
+        kernels use (see MeterLanes.h). */
+    BiquadFilter& operator[] (int channel) noexcept;
+    const BiquadFilter& operator[] (int channel) const noexcept;
+
+private:
+    BiquadFilter filters[2];
+};
+
+} // namespace zdk
+
+ZDK_KERNEL_BEGIN
+
 /** What every edition does to its input before a needle sees it: a 4 Hz high-pass
     per input, the left/right or mid/side matrix, rectification and (on the PPM)
     the gain. Each edition's front (below) keeps the order of operations and the
@@ -100,25 +124,6 @@ void screenFrames (const float* const* inputs, int start, int count, float* fram
 }
 
 //==============================================================================
-/** The 4 Hz high-pass of input channels 0 and 1 (inputFilterA and inputFilterB). */
-class InputHighPass
-{
-public:
-    InputHighPass() noexcept;
-
-    void setSampleRate (double rate) noexcept;
-
-    /** Clears both histories and designs both filters again. */
-    void reset() noexcept;
-
-    BiquadFilter& operator[] (int channel) noexcept { return filters[channel & 1]; }
-    const BiquadFilter& operator[] (int channel) const noexcept { return filters[channel & 1]; }
-
-private:
-    BiquadFilter filters[2];
-};
-
-//==============================================================================
 /** The fronts: what each edition makes of the high-passed inputs a and b, both
     already rounded to single precision. With one input channel only a is filtered,
     and the two-input fronts see b = a. */
@@ -199,18 +204,23 @@ struct SinglePpmFront
     pipelining): a needle's next input is then ready long before its recursion
     needs it, and the processor overlaps the two chains without having to look
     far ahead itself. */
-template <int numFiltered, typename Front, typename Kernel>
-void meterFrames (InputHighPass& highPass, const float* const* inputs, int n, const Front& front, Kernel& kernel) noexcept
+template <int numFiltered, typename KernelLanes, typename Kernel, typename Settings, typename Front>
+void meterFrames (InputHighPass& highPass, Kernel* const* kernels, const Settings& settings, const float* const* inputs,
+                  int n, const Front& front) noexcept
 {
     static_assert (numFiltered == 1 || numFiltered == 2);
     using H = std::conditional_t<numFiltered == 2, lanes::Lanes2, double>;
     using V = decltype (front (H {}));
 
+    // Filters and kernels are taken into locals for the block, so their state
+    // lives in registers, and handed back at its end.
+    V overValues[maxChunkLength];
+    KernelLanes kernel (kernels, settings, overValues);
     BiquadFilter* const filters[2] = { &highPass[0], &highPass[1] };
     BiquadLanes<H> filter;
     filter.load (filters);
 
-    constexpr int chunk = 128;
+    constexpr int chunk = maxChunkLength;
     alignas (16) float frames[chunk * numFiltered];
 
     const auto conditioned = [&] (int i) noexcept
@@ -230,6 +240,7 @@ void meterFrames (InputHighPass& highPass, const float* const* inputs, int n, co
 
         // Outside input is screened here, a chunk at a time, away from the recursions.
         screenFrames<numFiltered> (inputs, start, count, frames);
+        kernel.beginChunk (count);
 
         int i = 0;
 
@@ -255,8 +266,11 @@ void meterFrames (InputHighPass& highPass, const float* const* inputs, int n, co
 
         for (; i < count; ++i)
             kernel.step (conditioned (i));
+
+        kernel.endChunk();
     }
 
     filter.store (filters);
+    kernel.store (kernels);
 }
-} // namespace zdk
+ZDK_KERNEL_END

@@ -1,66 +1,106 @@
+#include "MeterBlocksLevel.h"
+
 #include "MeterBlocks.h"
 
-#include <type_traits>
+#include <atomic>
+#include <initializer_list>
+
+#if ZDK_METER_BLOCK_LEVELS
+namespace zdk::x86_64_v3::blocks { ZDK_METER_BLOCK_DECLARATIONS }
+namespace zdk::x86_64_v4::blocks { ZDK_METER_BLOCK_DECLARATIONS }
+#endif
 
 namespace zdk
 {
 namespace
 {
-template <typename Lanes, typename Kernel, typename Settings, typename Front>
-void runLanes (InputHighPass& highPass, Kernel* const* kernels, const float* const* inputs, int numInputs,
-               int numSamples, const Settings& settings, const Front& front) noexcept
+struct BlockFunctions
 {
-    Lanes lanes (kernels, settings);
+    decltype (&blocks::stereoVu) stereoVu;
+    decltype (&blocks::singleVu) singleVu;
+    decltype (&blocks::stereoPpm) stereoPpm;
+    decltype (&blocks::singlePpm) singlePpm;
+};
 
-    // Fronts that take a single channel only (the single PPM) never filter two.
-    if constexpr (std::is_invocable_v<Front, lanes::Lanes2>)
+#define ZDK_BLOCK_FUNCTIONS(level) { level::blocks::stereoVu, level::blocks::singleVu, level::blocks::stereoPpm, level::blocks::singlePpm }
+
+const BlockFunctions levels[] = {
+    ZDK_BLOCK_FUNCTIONS (baseline),
+   #if ZDK_METER_BLOCK_LEVELS
+    ZDK_BLOCK_FUNCTIONS (x86_64_v3),
+    ZDK_BLOCK_FUNCTIONS (x86_64_v4),
+   #endif
+};
+
+bool processorOffers (KernelLevel level) noexcept
+{
+   #if ZDK_METER_BLOCK_LEVELS
+    __builtin_cpu_init();
+
+    switch (level)
     {
-        if (numInputs >= 2)
-        {
-            meterFrames<2> (highPass, inputs, numSamples, front, lanes);
-            lanes.store (kernels);
-            return;
-        }
+        case KernelLevel::baseline:  return true;
+        case KernelLevel::x86_64_v3: return __builtin_cpu_supports ("x86-64-v3");
+        case KernelLevel::x86_64_v4: return __builtin_cpu_supports ("x86-64-v4");
     }
 
-    meterFrames<1> (highPass, inputs, numSamples, front, lanes);
-
-    lanes.store (kernels);
+    return false;
+   #else
+    return level == KernelLevel::baseline;
+   #endif
 }
+
+KernelLevel bestLevel() noexcept
+{
+    for (auto level : { KernelLevel::x86_64_v4, KernelLevel::x86_64_v3 })
+        if (processorOffers (level))
+            return level;
+
+    return KernelLevel::baseline;
+}
+
+// Chosen while the library loads; read once per block.
+std::atomic<int> levelInUse { (int) bestLevel() };
+
+const BlockFunctions& functions() noexcept { return levels[levelInUse.load (std::memory_order_relaxed)]; }
 } // namespace
+
+bool isKernelLevelAvailable (KernelLevel level) noexcept { return processorOffers (level); }
+
+bool useKernelLevel (KernelLevel level) noexcept
+{
+    if (! processorOffers (level))
+        return false;
+
+    levelInUse.store ((int) level, std::memory_order_relaxed);
+    return true;
+}
+
+KernelLevel kernelLevelInUse() noexcept { return (KernelLevel) levelInUse.load (std::memory_order_relaxed); }
+
+KernelLevel bestKernelLevel() noexcept { return bestLevel(); }
 
 void meterStereoVu (InputHighPass& highPass, VuMeterKernel* const (&needles)[2], const float* const* inputs, int numInputs,
                     int numSamples, const VuBlockSettings& settings, bool midSide, double midScale) noexcept
 {
-
-    if (midSide)
-        runLanes<VuLanes<lanes::Lanes2>> (highPass, needles, inputs, numInputs, numSamples, settings, StereoVuFront<true> { midScale });
-    else
-        runLanes<VuLanes<lanes::Lanes2>> (highPass, needles, inputs, numInputs, numSamples, settings, StereoVuFront<false> { midScale });
+    functions().stereoVu (highPass, needles, inputs, numInputs, numSamples, settings, midSide, midScale);
 }
 
 void meterSingleVu (InputHighPass& highPass, VuMeterKernel& needle, const float* const* inputs, int numInputs,
                     int numSamples, const VuBlockSettings& settings) noexcept
 {
-    VuMeterKernel* const kernels[1] = { &needle };
-    runLanes<VuLanes<double>> (highPass, kernels, inputs, numInputs, numSamples, settings, SingleVuFront {});
+    functions().singleVu (highPass, needle, inputs, numInputs, numSamples, settings);
 }
 
 void meterStereoPpm (InputHighPass& highPass, PpmMeterKernel* const (&needles)[2], const float* const* inputs, int numInputs,
                      int numSamples, const PpmBlockSettings& settings, double inputGain, bool midSide, double midScale) noexcept
 {
-
-    if (midSide)
-        runLanes<PpmLanes<lanes::Lanes2>> (highPass, needles, inputs, numInputs, numSamples, settings, StereoPpmFront<true> { midScale, inputGain });
-    else
-        runLanes<PpmLanes<lanes::Lanes2>> (highPass, needles, inputs, numInputs, numSamples, settings, StereoPpmFront<false> { midScale, inputGain });
+    functions().stereoPpm (highPass, needles, inputs, numInputs, numSamples, settings, inputGain, midSide, midScale);
 }
 
 void meterSinglePpm (InputHighPass& highPass, PpmMeterKernel& needle, const float* input0, int numSamples,
                      const PpmBlockSettings& settings, double inputGain) noexcept
 {
-    PpmMeterKernel* const kernels[1] = { &needle };
-    const float* const inputs[1] = { input0 };
-    runLanes<PpmLanes<double>> (highPass, kernels, inputs, 1, numSamples, settings, SinglePpmFront { inputGain });
+    functions().singlePpm (highPass, needle, input0, numSamples, settings, inputGain);
 }
 } // namespace zdk

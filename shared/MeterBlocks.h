@@ -27,4 +27,24 @@ void meterStereoPpm (InputHighPass&, PpmMeterKernel* const (&needles)[2], const 
 /** Single PPM: one needle fed by input channel 0 alone. */
 void meterSinglePpm (InputHighPass&, PpmMeterKernel& needle, const float* input0, int numSamples,
                      const PpmBlockSettings&, double inputGain) noexcept;
+
+//==============================================================================
+/** The instruction-set levels the block functions are compiled for. Every level
+    gives the same bits; the wider ones are faster. The best level the processor
+    offers is chosen when the library loads. */
+enum class KernelLevel
+{
+    baseline = 0,  // x86-64 (SSE2), or whatever the target compiles to
+    x86_64_v3 = 1, // AVX2
+    x86_64_v4 = 2  // AVX-512
+};
+
+bool isKernelLevelAvailable (KernelLevel) noexcept;
+KernelLevel bestKernelLevel() noexcept;
+KernelLevel kernelLevelInUse() noexcept;
+
+/** For tests and benchmarks, which compare the levels: switches every block
+    function of this library to a level the processor offers (false, and no
+    change, for one it does not). */
+bool useKernelLevel (KernelLevel) noexcept;
 } // namespace zdk

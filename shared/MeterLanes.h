@@ -3,9 +3,24 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE4_1__)
+ #include <smmintrin.h>
+#elif defined(__SSE2__)
  #include <emmintrin.h>
 #endif
+
+/** The per-sample code of the meters (this header, BiquadLanes.h, the lane parts
+    of the kernels and InputConditioning.h) lives in an inline namespace named
+    after the instruction-set level it is compiled for. MeterBlocks compiles it
+    once per level in a translation unit of its own and picks the best level the
+    processor offers; the namespace keeps each level's inline functions apart, so
+    the linker can never hand code for a wider level to a narrower processor. */
+#ifndef ZDK_KERNEL_LEVEL
+ #define ZDK_KERNEL_LEVEL baseline
+#endif
+
+#define ZDK_KERNEL_BEGIN namespace zdk { inline namespace ZDK_KERNEL_LEVEL {
+#define ZDK_KERNEL_END } }
 
 /** The arithmetic the meter kernels are written in, for one needle (plain double)
     or for two needles side by side in one register (Lanes2).
@@ -16,7 +31,8 @@
     of the scalar code, lane by lane: the two-lane kernels give the same bits as the
     one-lane ones. Nothing may be contracted into fused multiply-adds (the build
     passes -ffp-contract=off) or reassociated (no fast-math). */
-namespace zdk::lanes
+ZDK_KERNEL_BEGIN
+namespace lanes
 {
 //==============================================================================
 // One lane: the plain scalar forms.
@@ -29,6 +45,7 @@ inline double absolute (double v) noexcept { return std::fabs (v); }
 inline double negate (double v) noexcept { return -v; }
 inline double minimum (double a, double b) noexcept { return b < a ? b : a; }
 inline bool anyLane (bool m) noexcept { return m; }
+inline double selectWhereNegative (double v, double ifNegative, double otherwise) noexcept { return std::signbit (v) ? ifNegative : otherwise; }
 
 /** The value rounded to single precision, carried on in double. */
 inline double roundedToFloat (double v) noexcept { return (double) (float) v; }
@@ -81,6 +98,17 @@ inline Lanes2 negate (Lanes2 v) noexcept
 }
 
 inline Lanes2 minimum (Lanes2 a, Lanes2 b) noexcept { return b < a ? b : a; }
+
+/** ifNegative in the lanes where v's sign bit is set, otherwise elsewhere: one
+    instruction from SSE4.1 on, and no comparison on the way. */
+inline Lanes2 selectWhereNegative (Lanes2 v, Lanes2 ifNegative, Lanes2 otherwise) noexcept
+{
+   #if defined(__SSE4_1__)
+    return (Lanes2) _mm_blendv_pd ((__m128d) otherwise, (__m128d) ifNegative, (__m128d) v);
+   #else
+    return (Mask2) v < 0 ? ifNegative : otherwise;
+   #endif
+}
 
 /** The two lanes exchanged. */
 inline Lanes2 swapped (Lanes2 v) noexcept { return Lanes2 { v[1], v[0] }; }
@@ -180,6 +208,10 @@ inline Lanes2 negate (Lanes2 a) noexcept { return { { -a.v[0], -a.v[1] } }; }
 inline Lanes2 minimum (Lanes2 a, Lanes2 b) noexcept { return { { minimum (a.v[0], b.v[0]), minimum (a.v[1], b.v[1]) } }; }
 inline Lanes2 roundedToFloat (Lanes2 a) noexcept { return { { roundedToFloat (a.v[0]), roundedToFloat (a.v[1]) } }; }
 inline Lanes2 swapped (Lanes2 a) noexcept { return { { a.v[1], a.v[0] } }; }
+inline Lanes2 selectWhereNegative (Lanes2 v, Lanes2 ifNegative, Lanes2 otherwise) noexcept
+{
+    return { { selectWhereNegative (v.v[0], ifNegative.v[0], otherwise.v[0]), selectWhereNegative (v.v[1], ifNegative.v[1], otherwise.v[1]) } };
+}
 inline Lanes2 firstOfEach (Lanes2 a, Lanes2 b) noexcept { return { { a.v[0], b.v[0] } }; }
 
 template <>
@@ -215,10 +247,71 @@ void scatter (V v, Object* const* objects, Field Object::*field) noexcept
     for (int i = 0; i < Traits<V>::size; ++i)
         objects[i]->*field = (Field) Traits<V>::lane (v, i);
 }
-} // namespace zdk::lanes
+} // namespace lanes
 
-namespace zdk
+/** The kernels take their samples in chunks of at most this many, so they can
+    settle per chunk what rarely changes (over runs, holds that cannot fall yet):
+    every kernel's lanes are driven as beginChunk (count), count steps, endChunk(). */
+inline constexpr int maxChunkLength = 128;
+
+/** The over counter of each lane: consecutive values at or above the threshold.
+    A run shorter than the over count is forgotten at the first value below it; a
+    complete run stays (and grows) until the editor takes it.
+
+    Within a chunk the values are only kept and their peak taken; the runs are
+    worked out at the chunk's end, value by value only when some value reached the
+    threshold. Otherwise the first value of the chunk, below it, settles the count,
+    as it would have sample by sample. */
+template <typename V>
+struct OverRunLanes
 {
+    using T = lanes::Traits<V>;
+
+    V counter, threshold, countThreshold, peak;
+    V* values; // room for a chunk's values, kept apart so the rest can live in registers
+    int numValues = 0;
+
+    OverRunLanes (V startCounter, double overThreshold, double overCountThreshold, V* chunkValues) noexcept
+        : counter (startCounter),
+          threshold (T::broadcast (overThreshold)),
+          countThreshold (T::broadcast (overCountThreshold)),
+          peak (T::broadcast (0.0)),
+          values (chunkValues)
+    {
+    }
+
+    void beginChunk() noexcept
+    {
+        numValues = 0;
+        peak = T::broadcast (-1.0);
+    }
+
+    void add (V value) noexcept
+    {
+        values[numValues++] = value;
+        peak = lanes::select (lanes::greater (value, peak), value, peak);
+    }
+
+    void endChunk() noexcept
+    {
+        using namespace lanes;
+        const V zero = T::broadcast (0.0);
+
+        if (numValues == 0)
+            return;
+
+        if (! anyLane (greaterOrEqual (peak, threshold)))
+        {
+            counter = select (less (counter, countThreshold), zero, counter);
+            return;
+        }
+
+        for (int i = 0; i < numValues; ++i)
+            counter = select (greaterOrEqual (values[i], threshold), counter + T::broadcast (1.0),
+                              select (less (counter, countThreshold), zero, counter));
+    }
+};
+
 /** The hold time in samples as the kernels use it: a raised hold value holds for
     at least the sample that raised it. Every positive length already does; only a
     length of zero or less, which needs a sample rate below 1e-40 Hz, is changed. */
@@ -232,11 +325,20 @@ template <template <typename> class KernelLanes, typename Kernel, typename Input
 void advanceAlone (Kernel& kernel, const Input* input, int n, const Settings& settings) noexcept
 {
     Kernel* const self[1] = { &kernel };
-    KernelLanes<double> lane (self, settings);
+    double overValues[maxChunkLength];
+    KernelLanes<double> lane (self, settings, overValues);
 
-    for (int i = 0; i < n; ++i)
-        lane.step ((double) input[i]);
+    for (int start = 0; start < n; start += maxChunkLength)
+    {
+        const int count = n - start < maxChunkLength ? n - start : maxChunkLength;
+        lane.beginChunk (count);
+
+        for (int i = start; i < start + count; ++i)
+            lane.step ((double) input[i]);
+
+        lane.endChunk();
+    }
 
     lane.store (self);
 }
-} // namespace zdk
+ZDK_KERNEL_END

@@ -60,8 +60,11 @@ public:
         over count stays until the editor takes it. */
     double overCounter = 0.0;
 };
+} // namespace zdk
 
 //==============================================================================
+ZDK_KERNEL_BEGIN
+
 /** The PPM metering of one needle per lane: the kernel's sample step, written once
     for one needle (V = double) and for two needles side by side (V = Lanes2). */
 template <typename V>
@@ -71,17 +74,23 @@ struct PpmLanes
     using Mask = typename T::Mask;
     static constexpr int size = T::size;
 
-    V level, holdLevel, holdCounter, overCounter;
-    V overThreshold, overCountThreshold, attackCoef, releaseCoef, holdSamples;
+    V level, holdLevel, holdCounter;
+    OverRunLanes<V> overs;
+    V attackCoef, releaseCoef, holdSamples;
 
-    PpmLanes (PpmMeterKernel* const* kernels, const PpmBlockSettings& s) noexcept
+    /** Set per chunk: some needle's hold may fall (or its count reach its end)
+        within the chunk, so the hold runs its full step. */
+    bool holdMayFall = true;
+
+    static constexpr double largestHoldCount = 2147483647.0; // the count stops at the largest int
+
+    /** overValues: room for a chunk's over values (maxChunkLength). */
+    PpmLanes (PpmMeterKernel* const* kernels, const PpmBlockSettings& s, V* overValues) noexcept
+        : overs (lanes::gather<V> (kernels, &PpmMeterKernel::overCounter), s.overThreshold, s.overCountThreshold, overValues)
     {
         level = lanes::gather<V> (kernels, &PpmMeterKernel::level);
         holdLevel = lanes::gather<V> (kernels, &PpmMeterKernel::holdLevel);
         holdCounter = lanes::gather<V> (kernels, &PpmMeterKernel::holdCounter);
-        overCounter = lanes::gather<V> (kernels, &PpmMeterKernel::overCounter);
-        overThreshold = T::broadcast (s.overThreshold);
-        overCountThreshold = T::broadcast (s.overCountThreshold);
         attackCoef = T::broadcast (s.attackCoef);
         releaseCoef = T::broadcast (s.releaseCoef);
         holdSamples = T::broadcast (atLeastOneSample (s.holdSamples));
@@ -92,7 +101,7 @@ struct PpmLanes
         lanes::scatter (level, kernels, &PpmMeterKernel::level);
         lanes::scatter (holdLevel, kernels, &PpmMeterKernel::holdLevel);
         lanes::scatter (holdCounter, kernels, &PpmMeterKernel::holdCounter);
-        lanes::scatter (overCounter, kernels, &PpmMeterKernel::overCounter);
+        lanes::scatter (overs.counter, kernels, &PpmMeterKernel::overCounter);
     }
 
     static V flushed (V v) noexcept
@@ -101,30 +110,62 @@ struct PpmLanes
         return (v + offset) - offset;
     }
 
+    /** Before a chunk of count samples. */
+    void beginChunk (int count) noexcept
+    {
+        using namespace lanes;
+        overs.beginChunk();
+        holdPending = false;
+        holdMayFall = anyLane (logicalOr (greaterOrEqual (holdCounter + T::broadcast (count - 1), holdSamples),
+                                          greater (holdCounter + T::broadcast (count), T::broadcast (largestHoldCount))));
+    }
+
+    void endChunk() noexcept
+    {
+        overs.endChunk();
+
+    }
+
     /** One gained input value (a float value) per needle. */
     void step (V in) noexcept
     {
         using namespace lanes;
-        const V zero = T::broadcast (0.0);
 
-        // Overs: consecutive samples at or above the threshold. A run shorter than
-        // the over count is forgotten at the first sample below it; a complete run
-        // stays until the editor takes it.
-        overCounter = select (greaterOrEqual (in, overThreshold), overCounter + T::broadcast (1.0),
-                              select (less (overCounter, overCountThreshold), zero, overCounter));
+        // Overs on the gained input.
+        overs.add (in);
 
         // Ballistics: a one-pole rise towards a higher input, a one-pole fall
-        // towards a lower one. Both steps are formed and one is picked, which keeps
-        // the comparison off the recursion's critical path.
+        // towards a lower one. Both steps are formed and the difference's sign picks
+        // one, which keeps any comparison off the recursion's critical path: the
+        // input is above the level exactly where the difference is positive, and
+        // where it is zero both steps are zero. (Neither is ever -0: both are sums
+        // of non-negative values.)
         const V difference = in - level;
-        const V step = select (greater (in, level), difference * attackCoef, difference * releaseCoef);
-        level = flushed (level + step);
+        level = flushed (level + selectWhereNegative (difference, difference * releaseCoef, difference * attackCoef));
+        followPeak();
+    }
 
-        // Peak hold: the held value follows every new peak, waits for the hold
-        // time, then falls at the return rate. A raised value restarts the count,
-        // so it never falls in the same sample: the fall is worked out from the
-        // value before, and only while a needle is falling at all.
+private:
+    bool holdPending = false;
+
+    /** Peak hold for the sample whose level was just formed: the held value follows
+        every new peak, waits for the hold time, then falls at the return rate. */
+    void followPeak() noexcept
+    {
+        using namespace lanes;
+        const V zero = T::broadcast (0.0);
         const Mask raised = greater (level, holdLevel);
+
+        if (! holdMayFall)
+        {
+            holdLevel = flushed (select (raised, level, holdLevel));
+            holdCounter = select (raised, zero, holdCounter) + T::broadcast (1.0);
+            return;
+        }
+
+        // A raised value restarts the count, so it never falls in the same sample:
+        // the fall is worked out from the value before, and only while a needle is
+        // falling at all.
         const Mask falling = greaterOrEqual (holdCounter, holdSamples);
         V held = holdLevel;
 
@@ -133,12 +174,8 @@ struct PpmLanes
 
         holdLevel = flushed (select (raised, level, held));
         holdCounter = select (raised, zero, holdCounter);
-        holdCounter = minimum (holdCounter + T::broadcast (1.0), T::broadcast (2147483647.0));
+        holdCounter = minimum (holdCounter + T::broadcast (1.0), T::broadcast (largestHoldCount));
     }
 };
 
-inline void PpmMeterKernel::advance (const double* gained, int n, const PpmBlockSettings& settings) noexcept
-{
-    advanceAlone<PpmLanes> (*this, gained, n, settings);
-}
-} // namespace zdk
+ZDK_KERNEL_END

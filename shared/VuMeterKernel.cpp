@@ -18,6 +18,14 @@ VuMeterKernel::VuMeterKernel() noexcept
 {
 }
 
+BiquadFilter& VuMeterKernel::attackFilter() noexcept { return attack; }
+BiquadFilter& VuMeterKernel::releaseFilter() noexcept { return release; }
+
+void VuMeterKernel::advance (const float* rectified, int n, const VuBlockSettings& settings) noexcept
+{
+    advanceAlone<VuLanes> (*this, rectified, n, settings);
+}
+
 void VuMeterKernel::setSampleRate (double rate) noexcept
 {
     attack.setSampleRate (rate);

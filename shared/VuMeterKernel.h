@@ -72,9 +72,12 @@ public:
         processors run two needles side by side through VuLanes). */
     void advance (const float* rectified, int n, const VuBlockSettings&) noexcept;
 
+    /** The two designs. Out of line, like every accessor the lanes use (see
+        MeterLanes.h). */
+    BiquadFilter& attackFilter() noexcept;
+    BiquadFilter& releaseFilter() noexcept;
     const BiquadFilter& getAttackFilter() const noexcept  { return attack; }
     const BiquadFilter& getReleaseFilter() const noexcept { return release; }
-    const BiquadFilter::State& getHistory() const noexcept { return history; }
 
     //==============================================================================
     float level = 0.0f;        // ballistics output, the needle value (1.0 = 0 VU)
@@ -84,14 +87,17 @@ public:
         over count stays until the editor takes it. */
     double overCounter = 0.0;
 
-private:
-    template <typename V> friend struct VuLanes;
-
-    BiquadFilter attack, release;
+    /** The one history both low-passes continue from. */
     BiquadFilter::State history;
+
+private:
+    BiquadFilter attack, release;
 };
+} // namespace zdk
 
 //==============================================================================
+ZDK_KERNEL_BEGIN
+
 /** The VU metering of one needle per lane: the kernel's sample step, written once
     for one needle (V = double) and for two needles side by side (V = Lanes2). */
 template <typename V>
@@ -107,41 +113,48 @@ struct VuLanes
     V x1, x2, y1, y1Offset, y2;
     V attackOffset, releaseOffset;
 
-    V level, holdLevel, holdCounter, overCounter;
+    V level, holdLevel, holdCounter;
+    OverRunLanes<V> overs;
 
-    V calibration, inputGain, overThreshold, overCountThreshold, holdSamples, holdDecay;
+    V calibration, inputGain, holdSamples, holdDecay;
 
-    VuLanes (VuMeterKernel* const* kernels, const VuBlockSettings& s) noexcept
+    /** Set per chunk: some needle's hold may fall (or its count reach its end)
+        within the chunk, so the hold runs its full step. */
+    bool holdMayFall = true;
+
+    static constexpr double largestHoldCount = 16777216.0; // 2^24: adding 1 in single precision stops there
+
+    /** overValues: room for a chunk's over values (maxChunkLength). */
+    VuLanes (VuMeterKernel* const* kernels, const VuBlockSettings& s, V* overValues) noexcept
+        : overs (lanes::gather<V> (kernels, &VuMeterKernel::overCounter), s.overThreshold, s.overCountThreshold, overValues)
     {
-        double v[24][size];
+        double v[20][size];
 
         for (int i = 0; i < size; ++i)
         {
-            const auto& k = *kernels[i];
-            const auto& a = k.attack;
-            const auto& r = k.release;
-            const double fields[] = { a.getB0(), a.getB1(), a.getB2(), a.getA1(), a.getA2(),
-                                      r.getB0(), r.getB1(), r.getB2(), r.getA1(), r.getA2(),
+            auto& k = *kernels[i];
+            const auto a = k.attackFilter().getRecursion();
+            const auto r = k.releaseFilter().getRecursion();
+            const double fields[] = { a.b0, a.b1, a.b2, a.a1, a.a2,
+                                      r.b0, r.b1, r.b2, r.a1, r.a2,
                                       k.history.x1, k.history.x2, k.history.y1, k.history.y1Offset, k.history.y2,
-                                      a.getDenormalOffset(), r.getDenormalOffset(),
-                                      k.level, k.holdLevel, k.holdCounter, k.overCounter };
+                                      a.offset, r.offset,
+                                      k.level, k.holdLevel, k.holdCounter };
 
-            for (int f = 0; f < 21; ++f)
+            for (int f = 0; f < 20; ++f)
                 v[f][i] = fields[f];
         }
 
         V* const targets[] = { &attackB0, &attackB1, &attackB2, &attackA1, &attackA2,
                                &releaseB0, &releaseB1, &releaseB2, &releaseA1, &releaseA2,
                                &x1, &x2, &y1, &y1Offset, &y2, &attackOffset, &releaseOffset,
-                               &level, &holdLevel, &holdCounter, &overCounter };
+                               &level, &holdLevel, &holdCounter };
 
-        for (int f = 0; f < 21; ++f)
+        for (int f = 0; f < 20; ++f)
             *targets[f] = T::make (v[f]);
 
         calibration = T::broadcast (s.calibration);
         inputGain = T::broadcast (s.inputGain);
-        overThreshold = T::broadcast (s.overThreshold);
-        overCountThreshold = T::broadcast (s.overCountThreshold);
         holdSamples = T::broadcast (atLeastOneSample (s.holdSamples));
         holdDecay = T::broadcast (s.holdDecay);
     }
@@ -153,14 +166,25 @@ struct VuLanes
         {
             auto& k = *kernels[i];
             k.history = { T::lane (x1, i), T::lane (x2, i), T::lane (y1, i), T::lane (y1Offset, i), T::lane (y2, i) };
-            k.attack.setDenormalOffset (T::lane (attackOffset, i));
-            k.release.setDenormalOffset (T::lane (releaseOffset, i));
+            k.attackFilter().setDenormalOffset (T::lane (attackOffset, i));
+            k.releaseFilter().setDenormalOffset (T::lane (releaseOffset, i));
             k.level = (float) T::lane (level, i);
             k.holdLevel = (float) T::lane (holdLevel, i);
             k.holdCounter = (float) T::lane (holdCounter, i);
-            k.overCounter = T::lane (overCounter, i);
+            k.overCounter = T::lane (overs.counter, i);
         }
     }
+
+    /** Before a chunk of count samples. */
+    void beginChunk (int count) noexcept
+    {
+        using namespace lanes;
+        overs.beginChunk();
+        holdMayFall = anyLane (logicalOr (greaterOrEqual (holdCounter + T::broadcast (count - 1), holdSamples),
+                                          greater (holdCounter + T::broadcast (count), T::broadcast (largestHoldCount))));
+    }
+
+    void endChunk() noexcept { overs.endChunk(); }
 
     /** One rectified sample r (a float value) per needle. */
     void step (V r) noexcept
@@ -193,19 +217,24 @@ struct VuLanes
         y1Offset = out + offset;
         level = roundedToFloat (out);
 
-        // Overs: consecutive samples at or above the threshold. A run shorter than
-        // the over count is forgotten at the first sample below it; a complete run
-        // stays until the editor takes it.
+        // Overs on the gained input, in single precision.
+        overs.add (roundedToFloat (r * inputGain));
         const V zero = T::broadcast (0.0);
-        const V gained = roundedToFloat (r * inputGain);
-        overCounter = select (greaterOrEqual (gained, overThreshold), overCounter + T::broadcast (1.0),
-                              select (less (overCounter, overCountThreshold), zero, overCounter));
 
         // Peak hold: the held value follows every new peak, waits for the hold time,
-        // then falls towards zero. A raised value restarts the count, so it never
-        // falls in the same sample: the fall is worked out from the value before,
-        // and only while a needle is falling at all.
+        // then falls towards zero.
         const Mask raised = greaterOrEqual (level, holdLevel);
+
+        if (! holdMayFall)
+        {
+            holdLevel = select (raised, level, holdLevel);
+            holdCounter = select (raised, zero, holdCounter) + T::broadcast (1.0);
+            return;
+        }
+
+        // A raised value restarts the count, so it never falls in the same sample:
+        // the fall is worked out from the value before, and only while a needle is
+        // falling at all.
         const Mask falling = greaterOrEqual (holdCounter, holdSamples);
         V held = holdLevel;
 
@@ -214,12 +243,9 @@ struct VuLanes
 
         holdLevel = select (raised, level, held);
         holdCounter = select (raised, zero, holdCounter);
-        holdCounter = minimum (holdCounter + T::broadcast (1.0), T::broadcast (16777216.0));
+        // Counted in single precision, where adding 1 stops changing the count at 2^24.
+        holdCounter = minimum (holdCounter + T::broadcast (1.0), T::broadcast (largestHoldCount));
     }
 };
 
-inline void VuMeterKernel::advance (const float* rectified, int n, const VuBlockSettings& settings) noexcept
-{
-    advanceAlone<VuLanes> (*this, rectified, n, settings);
-}
-} // namespace zdk
+ZDK_KERNEL_END

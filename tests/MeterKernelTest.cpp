@@ -1,6 +1,7 @@
 // The meter kernels on their own: two needles run side by side in one register
 // give each needle exactly what it gives alone, and a block's result does not
-// depend on how the host cuts the signal into blocks. The physics of each meter
+// depend on how the host cuts the signal into blocks nor on the instruction-set
+// level the block functions were compiled for. The physics of each meter
 // type is measured on the processors (tone readings, rise and fall times, hold
 // lengths) against independent models in their own tests.
 
@@ -76,11 +77,17 @@ TEST (MeterKernels, TwoVuNeedlesSideBySideGiveEachNeedlesOwnReading)
 
         for (size_t start = 0; start < left.size(); start += 500)
         {
-            zdk::VuLanes<zdk::lanes::Lanes2> lanes (both, settings);
-            for (size_t i = start; i < start + 500; ++i)
+            zdk::lanes::Lanes2 overValues[zdk::maxChunkLength];
+            zdk::VuLanes<zdk::lanes::Lanes2> lanes (both, settings, overValues);
+            for (size_t chunk = start; chunk < start + 500; chunk += 100)
             {
-                const double r[2] = { rectifiedLeft[i], rectifiedRight[i] };
-                lanes.step (zdk::lanes::Traits<zdk::lanes::Lanes2>::make (r));
+                lanes.beginChunk (100);
+                for (size_t i = chunk; i < chunk + 100; ++i)
+                {
+                    const double r[2] = { rectifiedLeft[i], rectifiedRight[i] };
+                    lanes.step (zdk::lanes::Traits<zdk::lanes::Lanes2>::make (r));
+                }
+                lanes.endChunk();
             }
             lanes.store (both);
 
@@ -89,7 +96,7 @@ TEST (MeterKernels, TwoVuNeedlesSideBySideGiveEachNeedlesOwnReading)
 
             ASSERT_TRUE (sameReadings (pair[0], aloneLeft)) << "at " << start;
             ASSERT_TRUE (sameReadings (pair[1], aloneRight)) << "at " << start;
-            ASSERT_EQ (0, std::memcmp (&pair[0].getHistory(), &aloneLeft.getHistory(), sizeof (zdk::BiquadFilter::State)));
+            ASSERT_EQ (0, std::memcmp (&pair[0].history, &aloneLeft.history, sizeof (zdk::BiquadFilter::State)));
             ASSERT_EQ (pair[1].getAttackFilter().getDenormalOffset(), aloneRight.getAttackFilter().getDenormalOffset());
             ASSERT_EQ (pair[1].getReleaseFilter().getDenormalOffset(), aloneRight.getReleaseFilter().getDenormalOffset());
         }
@@ -114,11 +121,17 @@ TEST (MeterKernels, TwoPpmNeedlesSideBySideGiveEachNeedlesOwnReading)
 
     for (size_t start = 0; start < left.size(); start += 500)
     {
-        zdk::PpmLanes<zdk::lanes::Lanes2> lanes (both, settings);
-        for (size_t i = start; i < start + 500; ++i)
+        zdk::lanes::Lanes2 overValues[zdk::maxChunkLength];
+        zdk::PpmLanes<zdk::lanes::Lanes2> lanes (both, settings, overValues);
+        for (size_t chunk = start; chunk < start + 500; chunk += 100)
         {
-            const double in[2] = { gainedLeft[i], gainedRight[i] };
-            lanes.step (zdk::lanes::Traits<zdk::lanes::Lanes2>::make (in));
+            lanes.beginChunk (100);
+            for (size_t i = chunk; i < chunk + 100; ++i)
+            {
+                const double in[2] = { gainedLeft[i], gainedRight[i] };
+                lanes.step (zdk::lanes::Traits<zdk::lanes::Lanes2>::make (in));
+            }
+            lanes.endChunk();
         }
         lanes.store (both);
 
@@ -163,6 +176,23 @@ struct Meters
     }
 };
 
+/** Runs a test body at every instruction-set level this processor offers, and
+    puts the best level back afterwards. */
+template <typename Body>
+void atEveryLevel (Body body)
+{
+    for (const auto level : { zdk::KernelLevel::baseline, zdk::KernelLevel::x86_64_v3, zdk::KernelLevel::x86_64_v4 })
+    {
+        if (! zdk::useKernelLevel (level))
+            continue;
+
+        SCOPED_TRACE (::testing::Message() << "instruction-set level " << (int) level);
+        body();
+    }
+
+    zdk::useKernelLevel (zdk::bestKernelLevel());
+}
+
 TEST (MeterKernels, ReadingsDoNotDependOnHowTheSignalIsCutIntoBlocks)
 {
     const auto left = testSignal (20000, 5), right = testSignal (20000, 6);
@@ -170,9 +200,12 @@ TEST (MeterKernels, ReadingsDoNotDependOnHowTheSignalIsCutIntoBlocks)
     for (const bool midSide : { false, true })
     {
         Meters reference;
+        zdk::useKernelLevel (zdk::KernelLevel::baseline);
         reference.run (left, right, 1, midSide);
 
-        for (const int blockLength : { 2, 3, 4, 5, 127, 128, 129, 512, 4096, 20000 })
+        // Every level gives the bits of the plain one, however the blocks are cut.
+        atEveryLevel ([&] {
+        for (const int blockLength : { 1, 2, 3, 4, 5, 127, 128, 129, 512, 4096, 20000 })
         {
             SCOPED_TRACE (::testing::Message() << "blocks of " << blockLength << (midSide ? ", mid/side" : ", left/right"));
             Meters cut;
@@ -189,6 +222,17 @@ TEST (MeterKernels, ReadingsDoNotDependOnHowTheSignalIsCutIntoBlocks)
             EXPECT_TRUE (sameReadings (cut.singleVu, reference.singleVu));
             EXPECT_TRUE (sameReadings (cut.singlePpm, reference.singlePpm));
         }
+        });
     }
+}
+
+TEST (MeterKernels, TheBestLevelTheProcessorOffersIsInUse)
+{
+    EXPECT_TRUE (zdk::isKernelLevelAvailable (zdk::KernelLevel::baseline));
+    EXPECT_TRUE (zdk::isKernelLevelAvailable (zdk::bestKernelLevel()));
+    EXPECT_EQ (zdk::kernelLevelInUse(), zdk::bestKernelLevel());
+
+    for (const auto level : { zdk::KernelLevel::x86_64_v3, zdk::KernelLevel::x86_64_v4 })
+        EXPECT_TRUE (! zdk::isKernelLevelAvailable (level) || (int) zdk::bestKernelLevel() >= (int) level);
 }
 } // namespace
