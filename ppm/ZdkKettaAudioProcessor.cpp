@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr const char* stateTag = "ZDKKETTAsettings";
 
 /** The first instance of the process reads the registry; an instance constructed
     at the same time waits and then finds the values loaded. */
@@ -21,7 +20,8 @@ constexpr zdk::DisplayRules displayRules { zdk::restartedHoldMax, -1, false };
 } // namespace
 
 ZdkKettaAudioProcessor::ZdkKettaAudioProcessor()
-    : display (meters, getCallbackLock(), displayRules)
+    : zdk::MeterProcessor ("ZDKKETTAsettings", { { "hold", holdParameter }, { "LRMS", lrmsParameter } }),
+      display (meters, getCallbackLock(), displayRules)
 {
     sharedSettingsLoaded.run ([this] { loadSharedSettings(); });
 
@@ -169,20 +169,6 @@ void ZdkKettaAudioProcessor::setParameter (int index, float newValue)
         lrmsParam = (double) x;
         lrmsMode = (double) (int) ((double) x + 0.5);
     }
-}
-
-//==============================================================================
-void ZdkKettaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    zdk::writeParameterState (destData, stateTag, { { "hold", holdParam.get() }, { "LRMS", lrmsParam.get() } });
-}
-
-void ZdkKettaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    // Values are applied as the host would set the parameters, so a reopened
-    // project runs the hold mode and the LR/MS choice it was saved with.
-    zdk::readParameterState (data, sizeInBytes, stateTag, { { "hold", holdParameter }, { "LRMS", lrmsParameter } },
-                             [this] (int index, float value) { setParameter (index, value); });
 }
 
 //==============================================================================

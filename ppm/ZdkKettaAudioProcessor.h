@@ -71,9 +71,6 @@ public:
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-
     //==============================================================================
     // The process-wide settings.
     /** Stores a normalised setting (setting index 0..6) and derives its working

@@ -1,12 +1,38 @@
 #include "MeterProcessor.h"
 
+#include "ProcessorSupport.h"
+
 namespace zdk
 {
-MeterProcessor::MeterProcessor()
+MeterProcessor::MeterProcessor (const char* tag, std::initializer_list<StateAttribute> attributes)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      stateTag (tag),
+      stateAttributes (attributes)
 {
+}
+
+void MeterProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    std::vector<std::pair<const char*, double>> values;
+    for (const auto& attribute : stateAttributes)
+        values.emplace_back (attribute.name, (double) getParameter (attribute.parameterIndex));
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    writeParameterState (destData, stateTag, values);
+}
+
+void MeterProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    std::vector<std::pair<const char*, int>> attributes;
+    for (const auto& attribute : stateAttributes)
+        attributes.emplace_back (attribute.name, attribute.parameterIndex);
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    readParameterState (data, sizeInBytes, stateTag, attributes, [this] (int index, float value) { setParameter (index, value); });
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
 bool MeterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

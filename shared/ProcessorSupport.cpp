@@ -26,7 +26,7 @@ void routeChannels (juce::AudioBuffer<float>& buffer, int numIn, int numOut) noe
 }
 
 void writeParameterState (juce::MemoryBlock& destination, const char* tag,
-                          std::initializer_list<std::pair<const char*, double>> attributes)
+                          const std::vector<std::pair<const char*, double>>& attributes)
 {
     juce::XmlElement xml (tag);
 
@@ -37,7 +37,7 @@ void writeParameterState (juce::MemoryBlock& destination, const char* tag,
 }
 
 void readParameterState (const void* data, int sizeInBytes, const char* tag,
-                         std::initializer_list<std::pair<const char*, int>> attributes,
+                         const std::vector<std::pair<const char*, int>>& attributes,
                          const std::function<void (int, float)>& apply)
 {
     if (data == nullptr || sizeInBytes <= 0)

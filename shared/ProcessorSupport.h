@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace zdk
 {
@@ -34,13 +35,13 @@ void routeChannels (juce::AudioBuffer<float>& buffer, int numIn, int numOut) noe
 /** The plug-in state: one XML element named tag whose attributes carry the host
     parameters as "%.9g" texts, wrapped in JUCE's binary XML format. */
 void writeParameterState (juce::MemoryBlock& destination, const char* tag,
-                          std::initializer_list<std::pair<const char*, double>> attributes);
+                          const std::vector<std::pair<const char*, double>>& attributes);
 
 /** Reads a state written by writeParameterState. Data that does not unwrap or
     carries another tag (compared ignoring case) changes nothing. For each named
     attribute present (names ignoring case) apply (parameter index, value) is
     called in the order given; a missing attribute is skipped. */
 void readParameterState (const void* data, int sizeInBytes, const char* tag,
-                         std::initializer_list<std::pair<const char*, int>> attributes,
+                         const std::vector<std::pair<const char*, int>>& attributes,
                          const std::function<void (int parameterIndex, float value)>& apply);
 } // namespace zdk

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr const char* stateTag = "ZDKORLOsettings";
 constexpr double constructionRate = 44100.0;
 
 /** The first instance of the process reads the registry; an instance constructed
@@ -24,7 +23,8 @@ constexpr zdk::DisplayRules displayRules { 0.0, 1, true };
 } // namespace
 
 ZdkOrloAudioProcessor::ZdkOrloAudioProcessor()
-    : display (meters, getCallbackLock(), displayRules)
+    : zdk::MeterProcessor ("ZDKORLOsettings", { { "hold", holdParameter }, { "LRMS", lrmsParameter } }),
+      display (meters, getCallbackLock(), displayRules)
 {
     sharedSettingsLoaded.run ([this] { loadSharedSettings(); });
 
@@ -189,20 +189,6 @@ void ZdkOrloAudioProcessor::setHoldParameter (float x) noexcept
 {
     holdParam = x;
     display.setHoldMode (zdk::holdModeForParameter (x));
-}
-
-//==============================================================================
-void ZdkOrloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    zdk::writeParameterState (destData, stateTag, { { "hold", holdParam.get() }, { "LRMS", lrmsParam.get() } });
-}
-
-void ZdkOrloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    // Values are applied as the host would set the parameters, so a reopened
-    // project runs the hold mode it was saved with.
-    zdk::readParameterState (data, sizeInBytes, stateTag, { { "hold", holdParameter }, { "LRMS", lrmsParameter } },
-                             [this] (int index, float value) { setParameter (index, value); });
 }
 
 //==============================================================================

@@ -54,9 +54,6 @@ public:
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-
     //==============================================================================
     // The process-wide settings, addressed as the settings face does.
     /** Stores a normalised setting (index 0..7) and derives its working values;

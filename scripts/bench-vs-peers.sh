@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Measures the meters' processBlock per stereo frame beside the peer meters of
+# Debian's x42-plugins, in one run on this machine, and prints each as a ratio to
+# its peer (absolute times drift between runs and machines; ratios taken in the
+# same run do not). Every figure is the least of several runs.
+#
+#   apt-get install -y --no-install-recommends x42-plugins lilv-utils   # for measuring only
+#   scripts/bench-vs-peers.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-${ZDK_BUILD_DIR:-build}}
+frames=4800000
+
+command -v lv2bench >/dev/null || { echo "lv2bench is missing: apt-get install -y --no-install-recommends x42-plugins lilv-utils" >&2; exit 2; }
+
+peer_ns() {
+    local best=""
+    for _ in 1 2 3 4 5; do
+        local s
+        s=$(lv2bench -b 512 -n "$frames" "http://gareus.org/oss/lv2/meters#$1" 2>/dev/null | awk -v u="http://gareus.org/oss/lv2/meters#$1" '$2 == u {print $1}')
+        best=$(awk -v a="$s" -v b="${best:-1e9}" 'BEGIN {print (a < b ? a : b)}')
+    done
+    awk -v s="$best" -v n="$frames" 'BEGIN {printf "%.3f", s * 1e9 / n}'
+}
+
+ours_ns() {
+    "$build_dir/benchmarks/process_block_benchmark" --benchmark_filter="$1/48kHz/512/level:-1\$" \
+        --benchmark_repetitions=7 --benchmark_format=json 2>/dev/null |
+        python3 -c 'import json,sys; d=json.load(sys.stdin); print("%.3f" % min(b["time_per_frame"]*1e9 for b in d["benchmarks"] if b.get("run_type")=="iteration"))'
+}
+
+vu_peer=$(peer_ns VUstereo); ppm_peer=$(peer_ns BBCstereo)
+vu=$(ours_ns ProcessBlock/StereoVU); ppm=$(ours_ns ProcessBlock/StereoPPM)
+vu_peer_again=$(peer_ns VUstereo); ppm_peer_again=$(peer_ns BBCstereo)
+vu_peer=$(awk -v a="$vu_peer" -v b="$vu_peer_again" 'BEGIN {print (a < b ? a : b)}')
+ppm_peer=$(awk -v a="$ppm_peer" -v b="$ppm_peer_again" 'BEGIN {print (a < b ? a : b)}')
+
+printf "%-12s %8s ns  x42 %-10s %8s ns  ratio %.2fx\n" "stereo VU" "$vu" VUstereo "$vu_peer" "$(awk -v a="$vu" -v b="$vu_peer" 'BEGIN {print a / b}')"
+printf "%-12s %8s ns  x42 %-10s %8s ns  ratio %.2fx\n" "stereo PPM" "$ppm" BBCstereo "$ppm_peer" "$(awk -v a="$ppm" -v b="$ppm_peer" 'BEGIN {print a / b}')"
