@@ -248,14 +248,15 @@ void meterFrames (InputHighPass& highPass, Kernel* const* kernels, const Setting
         {
             V ahead0 = conditioned (0), ahead1 = conditioned (1), ahead2 = conditioned (2);
 
-            for (; i + 3 < count; ++i)
+            // Three samples a turn, so the three values ahead keep their registers.
+            for (; i + 5 < count; i += 3)
             {
-                // The needles' step first: the processor favours older
-                // instructions, and the needles' chain is the critical one.
                 kernel.step (ahead0);
-                ahead0 = ahead1;
-                ahead1 = ahead2;
-                ahead2 = conditioned (i + 3);
+                ahead0 = conditioned (i + 3);
+                kernel.step (ahead1);
+                ahead1 = conditioned (i + 4);
+                kernel.step (ahead2);
+                ahead2 = conditioned (i + 5);
             }
 
             kernel.step (ahead0);
