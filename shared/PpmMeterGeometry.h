@@ -30,5 +30,5 @@ constexpr NeedleMeterGeometry ppmSingleMeter { 12, 16, 250, 115, 126.0f, 149.8f,
     meter component, top right of the dial. */
 constexpr int ppmLedX = 210;
 constexpr int ppmLedY = 14;
-constexpr int ledSize = 20;
+constexpr int ppmLedSize = 20;
 } // namespace zdk

@@ -138,7 +138,7 @@ void drawLegends (juce::Graphics& g, const Dial& dial, const juce::String& capti
     drawCentredText (g, "dB", { centreX, 104.0f }, boldFont (8.5f), dim);
 
     // The over LED's legend, above the lamp.
-    drawCentredText (g, "OVER", { (float) zdk::ppmLedX + zdk::ledSize * 0.5f, (float) zdk::ppmLedY - 6.0f },
+    drawCentredText (g, "OVER", { (float) zdk::ppmLedX + zdk::ppmLedSize * 0.5f, (float) zdk::ppmLedY - 6.0f },
                      boldFont (6.5f), print.withAlpha (0.7).toColour());
 
     if (caption.isNotEmpty())

@@ -30,7 +30,7 @@ void drawMidSwitchPlate (juce::Graphics& g)
 {
     const float x = (float) ppmMidSwitchX, y = (float) ppmMidSwitchY, w = (float) ppmMidSwitchWidth;
 
-    drawLegend (g, "MID LEVEL", { x - 6.0f, y + 1.0f, w + 12.0f, 10.0f }, juce::Justification::centred, 8.0f);
+    drawLegend (g, "MID LEVEL dB", { x - 6.0f, y + 1.0f, w + 12.0f, 10.0f }, juce::Justification::centred, 8.0f);
 
     const juce::String labels[] = { "0", minus ("3"), minus ("6") };
     const auto font = boldFont (7.5f);
@@ -53,8 +53,6 @@ void drawMidSwitchPlate (juce::Graphics& g)
     g.drawRoundedRectangle (well.reduced (0.5f), 4.0f, 1.0f);
     g.setColour (juce::Colour (4, 4, 4));
     g.fillRoundedRectangle (well.reduced (6.0f, 9.5f), 2.0f);
-
-    drawLegend (g, "dB", { x, y + 57.0f, w, 9.0f }, juce::Justification::centred, 7.0f);
 }
 
 /** The switch's lever at position 0 (left), 1 or 2 (right), its lit index
