@@ -127,8 +127,8 @@ juce::Image makePpmStereoMeterBackground (MeterCaptions captions)
     shadePanel (image);
 
     const bool ms = captions == MeterCaptions::midSide;
-    drawPpmDial (image, zdk::ppmStereoMeterA, ms ? "MID" : "LEFT");
-    drawPpmDial (image, zdk::ppmStereoMeterB, ms ? "SIDE" : "RIGHT");
+    drawPpmDial (image, ppmStereoDialA, ms ? "MID" : "LEFT");
+    drawPpmDial (image, ppmStereoDialB, ms ? "SIDE" : "RIGHT");
 
     juce::Graphics g (image);
     drawLegend (g, "MODE", { 100.0f, 148.0f, 60.0f, 12.0f }, juce::Justification::centredLeft, 8.0f);
@@ -166,7 +166,7 @@ juce::Image makePpmSingleMeterBackground()
 {
     juce::Image image (juce::Image::ARGB, 274, 167, true);
     shadePanel (image);
-    drawPpmDial (image, zdk::ppmSingleMeter, {});
+    drawPpmDial (image, ppmSingleDial, {});
 
     juce::Graphics g (image);
     drawSingleFaceControls (g, "ZDK KETTAM", "PPM");
