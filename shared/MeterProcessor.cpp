@@ -1,5 +1,7 @@
 #include "MeterProcessor.h"
 
+#include "ProcessorSupport.h"
+
 namespace zdk
 {
 MeterProcessor::MeterProcessor()
@@ -7,6 +9,35 @@ MeterProcessor::MeterProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+}
+
+void MeterProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (! isUsableRate (sampleRate))
+        return;
+
+    const auto hostRate = isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
+
+    const juce::ScopedLock lock (getCallbackLock());
+    prepareMetering (hostRate, sampleRate);
+}
+
+void MeterProcessor::releaseResources()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    releaseMetering();
+}
+
+void MeterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    routeChannels (buffer, numIn, numOut);
+
+    const auto* const channel0 = numIn >= 1 ? buffer.getReadPointer (0) : nullptr;
+    const float* const inputs[2] = { channel0, numIn >= 2 ? buffer.getReadPointer (1) : channel0 };
+    meterBlock (inputs, juce::jmin (numIn, 2), buffer.getNumSamples());
 }
 
 bool MeterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
