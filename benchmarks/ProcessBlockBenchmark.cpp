@@ -3,7 +3,9 @@
 // host calls it. Each edition's processor is one more line at the bottom.
 
 #include "ZdkKettaAudioProcessor.h"
+#include "ZdkKettaMAudioProcessor.h"
 #include "ZdkOrloAudioProcessor.h"
+#include "ZdkOrloMAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,8 @@ private:
 
 BENCHMARK_TEMPLATE (processBlock, ZdkOrloAudioProcessor)->Name ("ProcessBlock/StereoVU/48kHz/512");
 BENCHMARK_TEMPLATE (processBlock, ZdkKettaAudioProcessor)->Name ("ProcessBlock/StereoPPM/48kHz/512");
+BENCHMARK_TEMPLATE (processBlock, ZdkOrloMAudioProcessor)->Name ("ProcessBlock/SingleVU/48kHz/512");
+BENCHMARK_TEMPLATE (processBlock, ZdkKettaMAudioProcessor)->Name ("ProcessBlock/SinglePPM/48kHz/512");
 
 int main (int argc, char** argv)
 {
