@@ -4,7 +4,9 @@
 
 #include "MeterBlocks.h"
 #include "ZdkKettaAudioProcessor.h"
+#include "ZdkKettaMAudioProcessor.h"
 #include "ZdkOrloAudioProcessor.h"
+#include "ZdkOrloMAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +102,8 @@ double least (const std::vector<double>& runs) { return *std::min_element (runs.
 
 BENCHMARK_TEMPLATE (processBlock, ZdkOrloAudioProcessor)->Name ("ProcessBlock/StereoVU/48kHz/512")->ArgName ("level")->DenseRange (-1, 2)->ComputeStatistics ("min", least);
 BENCHMARK_TEMPLATE (processBlock, ZdkKettaAudioProcessor)->Name ("ProcessBlock/StereoPPM/48kHz/512")->ArgName ("level")->DenseRange (-1, 2)->ComputeStatistics ("min", least);
+BENCHMARK_TEMPLATE (processBlock, ZdkOrloMAudioProcessor)->Name ("ProcessBlock/SingleVU/48kHz/512")->ArgName ("level")->DenseRange (-1, 2)->ComputeStatistics ("min", least);
+BENCHMARK_TEMPLATE (processBlock, ZdkKettaMAudioProcessor)->Name ("ProcessBlock/SinglePPM/48kHz/512")->ArgName ("level")->DenseRange (-1, 2)->ComputeStatistics ("min", least);
 
 int main (int argc, char** argv)
 {

@@ -94,3 +94,42 @@ if(NOT MSVC)
         -Wall -Wextra -Wshadow -Wnon-virtual-dtor -ffp-contract=off
         $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
 endif()
+
+# zdk_add_vst_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> CHANNELS <configurations>
+#                    OUTPUT_NAME <file name> SOURCES <source>... LIBS <target>...)
+#   One edition as a Linux VST2 plug-in: JUCE's VST client around the edition's
+#   processor (SOURCES define createPluginFilter), with the family's maker and
+#   version. The module <OUTPUT_NAME>.so goes to ${PROJECT_BINARY_DIR}/plugins,
+#   exports VSTPluginMain and nothing else, and is installed into
+#   ZDK_VST_INSTALL_DIR. JUCE names the module's target <target>_VST.
+function(zdk_add_vst_plugin target)
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;CHANNELS;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${ARG_PRODUCT_NAME}"
+        COMPANY_NAME "www.zendrik.com"
+        COMPANY_WEBSITE "https://www.zendrik.com"
+        PLUGIN_MANUFACTURER_CODE Zndk
+        PLUGIN_CODE ${ARG_PLUGIN_CODE}
+        FORMATS VST
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        PLUGIN_CHANNEL_CONFIGURATIONS "${ARG_CHANNELS}"
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+    target_sources(${target} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    # The effect version hosts read from the plug-in's header: 201 for 2.0.1.
+    target_compile_definitions(${target} PUBLIC JucePlugin_VSTChunkStructureVersion=${ZDK_VERSION_DECIMAL})
+
+    set_target_properties(${target}_VST PROPERTIES
+        OUTPUT_NAME ${ARG_OUTPUT_NAME}
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins)
+    zdk_export_only(${target}_VST VSTPluginMain)
+    # fst's notes to its own authors (#warning) say nothing about this project.
+    target_compile_options(${target}_VST PRIVATE $<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-Wno-cpp>)
+    install(TARGETS ${target}_VST LIBRARY DESTINATION "${ZDK_VST_INSTALL_DIR}")
+endfunction()

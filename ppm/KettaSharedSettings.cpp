@@ -1,5 +1,6 @@
 #include "KettaSharedSettings.h"
 
+#include "InputConditioning.h"
 #include "SettingsMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -35,10 +36,10 @@ namespace
     }
 } // namespace
 
-void storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
+bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
 {
     if (! std::isfinite (value))
-        return;
+        return false;
 
     const auto x = juce::jlimit (0.0f, 1.0f, value);
 
@@ -59,7 +60,7 @@ void storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
             s.integration = step.stored;
             s.integrationMs = integrationMsForStep (applyIntegrationCorrection (step.quarter));
             timesChanged (s);
-            break;
+            return true;
         }
 
         case holdTimeSetting:
@@ -68,7 +69,7 @@ void storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
             s.holdTime = step.stored;
             s.holdMs = zdk::holdMsForStep (zdk::applyHoldCorrection (step.quarter));
             timesChanged (s);
-            break;
+            return true;
         }
 
         case returnTimeSetting:
@@ -78,7 +79,7 @@ void storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
             s.returnTime = step.stored;
             s.returnMs = zdk::holdMsForStep (zdk::applyHoldCorrection (step.quarter));
             timesChanged (s);
-            break;
+            return true;
         }
 
         case overCountSetting:
@@ -98,6 +99,8 @@ void storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
         default:
             break;
     }
+
+    return false;
 }
 
 float storedSetting (const SharedSettings& s, int settingIndex) noexcept
@@ -167,6 +170,33 @@ double holdLengthInSamples (double holdMs, double sampleRate) noexcept
 }
 
 //==============================================================================
+void InstanceBallistics::derive (const SharedSettings& s) noexcept
+{
+    // Read the generation first: the times read after it are at least that new,
+    // and a change made meanwhile shows as a newer generation at the next block.
+    const auto newest = s.timesGeneration.load (std::memory_order_acquire);
+
+    coefficients.attackCoef = attackCoefficient (s.integrationMs, rate);
+    coefficients.releaseCoef = releaseCoefficient (s.returnMs, rate);
+    coefficients.holdSamples = holdLengthInSamples (s.holdMs, rate);
+    generation = newest;
+}
+
+void InstanceBallistics::followNowIfIdle (const SharedSettings& s, const juce::CriticalSection& callbackLock) noexcept
+{
+    const juce::ScopedTryLock lock (callbackLock);
+
+    if (lock.isLocked())
+        derive (s);
+}
+
+zdk::PpmBlockSettings InstanceBallistics::blockSettings (const SharedSettings& s, double inputGain) const noexcept
+{
+    return { zdk::overThreshold (s.overReferenceMode, inputGain, zdk::ppmReferenceOverLevel),
+             s.overCountThreshold, coefficients.attackCoef, coefficients.releaseCoef, coefficients.holdSamples };
+}
+
+//==============================================================================
 const StoredSettingRow storedSettingRows[numSettings] = {
     { referenceSetting,      { "\\kettaReference", "0.5", 0.5f } },
     { integrationSetting,    { "\\kettaIntegration", "0.52", 0.52f } },
@@ -192,34 +222,23 @@ const StoredSettingRow* rowForValueName (const char* valueName) noexcept
 
 const StoredSettingRow* rowForPanelIndex (int panelIndex) noexcept
 {
-    for (const auto& row : storedSettingRows)
-        if (row.setting + panelIndexOffset == panelIndex)
-            return &row;
-
-    return nullptr;
+    return stereoLayout.rowForPanelIndex (panelIndex);
 }
 
 float readRegistrySetting (int panelIndex)
 {
-    if (auto* row = rowForPanelIndex (panelIndex))
-        return zdk::readRegistrySetting (zdk::registryKeys::ppmSettings, row->registry);
-
-    return 0.0f;
+    return zdk::readRegistrySetting (stereoLayout, panelIndex);
 }
 
 void writeRegistrySetting (int panelIndex, float value)
 {
-    if (auto* row = rowForPanelIndex (panelIndex))
-        zdk::writeRegistrySetting (zdk::registryKeys::ppmSettings, row->registry, value);
+    zdk::writeRegistrySetting (stereoLayout, panelIndex, value);
 }
 
 bool saveSharedSettings()
 {
     const auto& s = sharedSettings();
-
-    for (const auto& row : storedSettingRows)
-        zdk::writeRegistrySetting (zdk::registryKeys::ppmSettings, row.registry, storedSetting (s, row.setting));
-
+    zdk::saveRegistrySettings (stereoLayout, [&s] (int settingIndex) { return storedSetting (s, settingIndex); });
     return true;
 }
 } // namespace ketta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PpmMeterKernel.h"
 #include "RelaxedAtomic.h"
 #include "SettingsRegistry.h"
 
@@ -68,8 +69,8 @@ constexpr int panelIndexOffset = 3;
 /** Stores a normalised value and derives that setting's working values; the three
     times are stored on their 80-step dial (truncated) and raise timesGeneration.
     Values that are not finite and indices outside 0..6 change nothing; other
-    values are limited to 0..1. */
-void storeSetting (SharedSettings&, int settingIndex, float value) noexcept;
+    values are limited to 0..1. Returns true when a time was set. */
+bool storeSetting (SharedSettings&, int settingIndex, float value) noexcept;
 
 /** The stored value of setting index 0..6 narrowed to float; 0 otherwise. */
 float storedSetting (const SharedSettings&, int settingIndex) noexcept;
@@ -98,26 +99,74 @@ double releaseCoefficient (double returnMs, double sampleRate) noexcept;
 double holdLengthInSamples (double holdMs, double sampleRate) noexcept;
 
 //==============================================================================
-/** One stored setting: which setting it is, and its registry row. */
-struct StoredSettingRow
+/** The rate-dependent coefficients one instance meters with. They are derived from
+    the process-wide times with the instance's own rate, so instances that run at
+    different rates in one process each keep their own ballistics, and derived
+    again at the instance's next block when a time changes anywhere in the process. */
+class InstanceBallistics
 {
-    SettingIndex setting;
-    zdk::RegistrySettingRow registry;
+public:
+    struct Coefficients
+    {
+        double attackCoef = 1.0;  // per-sample rise towards a higher input
+        double releaseCoef = 0.0; // per-sample fall towards a lower input, and of the hold value
+        double holdSamples = 0.0; // hold time in samples
+    };
+
+    static constexpr double constructionRate = 44100.0;
+
+    /** The rate the instance was prepared with (construction: 44100 Hz). Derive
+        again after changing it. */
+    void setRate (double sampleRate) noexcept { rate = sampleRate; }
+    double getRate() const noexcept { return rate; }
+
+    /** Derives the coefficients from the current times at the instance's rate. */
+    void derive (const SharedSettings&) noexcept;
+
+    /** Derives them again when a time changed since they were last derived (the
+        start of every block). */
+    void follow (const SharedSettings& s) noexcept
+    {
+        if (s.timesGeneration.load (std::memory_order_acquire) != generation)
+            derive (s);
+    }
+
+    /** A time was set through this instance: derive at once when no block runs,
+        otherwise the next block does it. Never waits for the audio thread. */
+    void followNowIfIdle (const SharedSettings&, const juce::CriticalSection& callbackLock) noexcept;
+
+    const Coefficients& get() const noexcept { return coefficients; }
+
+    /** What one block meters with: the coefficients, and the over settings read
+        once, now, for the input gain the block uses. */
+    zdk::PpmBlockSettings blockSettings (const SharedSettings&, double inputGain) const noexcept;
+
+private:
+    double rate = constructionRate;
+    Coefficients coefficients;
+    std::uint32_t generation = 0; // the settings' timesGeneration they were derived from
 };
 
+//==============================================================================
+using StoredSettingRow = zdk::StoredSettingRow;
+
 /** The seven rows in the order every load reads them and every save writes them
-    (panel indices 3 to 9). */
+    (panel indices 3 to 9 of the stereo edition). */
 extern const StoredSettingRow storedSettingRows[numSettings];
+
+/** The stereo edition's view of them: all seven, panel indices 3..9. */
+inline constexpr zdk::SettingsLayout stereoLayout { zdk::registryKeys::ppmSettings, storedSettingRows, numSettings, -1,
+                                                    panelIndexOffset };
 
 /** The row of the value with this name (leading backslash included, letter case
     ignored as the registry does), nullptr when there is none. */
 const StoredSettingRow* rowForValueName (const char* valueName) noexcept;
 
-/** The row of panel index 3..9, nullptr otherwise. */
+/** The row of the stereo edition's panel index 3..9, nullptr otherwise. */
 const StoredSettingRow* rowForPanelIndex (int panelIndex) noexcept;
 
-/** Registry access of one PPM setting by panel index, without a range test on
-    reading; other panel indices read 0 and write nothing. */
+/** Registry access of one PPM setting by the stereo edition's panel index, without
+    a range test on reading; other panel indices read 0 and write nothing. */
 float readRegistrySetting (int panelIndex);
 void writeRegistrySetting (int panelIndex, float value);
 

@@ -5,9 +5,6 @@
 #include "KettaSharedSettings.h"
 #include "ProcessorSupport.h"
 
-#include <cmath>
-#include <limits>
-
 namespace
 {
 
@@ -29,7 +26,7 @@ ZdkKettaAudioProcessor::ZdkKettaAudioProcessor()
     lrmsMode = 0.0;
     holdParam = 0.0f;
 
-    deriveBallistics();
+    ballistics.derive (ketta::sharedSettings());
 }
 
 ZdkKettaAudioProcessor::~ZdkKettaAudioProcessor()
@@ -40,72 +37,37 @@ ZdkKettaAudioProcessor::~ZdkKettaAudioProcessor()
 //==============================================================================
 const juce::String ZdkKettaAudioProcessor::getName() const { return "ZDK KETTA"; }
 
-void ZdkKettaAudioProcessor::prepareToPlay (double sampleRate, int)
+void ZdkKettaAudioProcessor::prepareMetering (double hostRate, double sampleRate)
 {
-    if (! zdk::isUsableRate (sampleRate))
-        return;
-
-    const auto hostRate = zdk::isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
-
-    const juce::ScopedLock lock (getCallbackLock());
     inputFilters.setSampleRate (hostRate);
-    preparedRate = sampleRate;
-    deriveBallistics();
+    ballistics.setRate (sampleRate);
+    ballistics.derive (ketta::sharedSettings());
 }
 
-void ZdkKettaAudioProcessor::releaseResources()
+void ZdkKettaAudioProcessor::releaseMetering()
 {
-    const juce::ScopedLock lock (getCallbackLock());
-
     inputFilters.reset();
 
     for (auto& m : meters)
         m.clear();
 }
 
-void ZdkKettaAudioProcessor::deriveBallistics() noexcept
+void ZdkKettaAudioProcessor::meterBlock (const float* const (&inputs)[2], int numInputs, int n) noexcept
 {
     const auto& s = ketta::sharedSettings();
-    // Read the generation first: the times read after it are at least that new,
-    // and a change made meanwhile shows as a newer generation at the next block.
-    const auto generation = s.timesGeneration.load (std::memory_order_acquire);
-
-    ballistics.attackCoef = ketta::attackCoefficient (s.integrationMs, preparedRate);
-    ballistics.releaseCoef = ketta::releaseCoefficient (s.returnMs, preparedRate);
-    ballistics.holdSamples = ketta::holdLengthInSamples (s.holdMs, preparedRate);
-    ballisticsGeneration = generation;
-}
-
-void ZdkKettaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const auto numIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    const auto numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    const auto n = buffer.getNumSamples();
-
-    zdk::routeChannels (buffer, numIn, numOut);
-
-    const auto& s = ketta::sharedSettings();
-
-    if (s.timesGeneration.load (std::memory_order_acquire) != ballisticsGeneration)
-        deriveBallistics();
+    ballistics.follow (s);
 
     display.beginBlock (n, getSampleRate());
 
-    if (numIn == 0 || n == 0)
+    if (numInputs == 0 || n == 0)
         return;
 
     // The settings are read once per block: a change made during a block takes
-    // effect with the next one.
+    // effect with the next one. A single input (the {1, 1} and {1, 2}
+    // configurations) meters channel 0 on both meters.
     const auto inputGain = s.inputGain.get();
-    const zdk::PpmBlockSettings settings { zdk::overThreshold (s.overReferenceMode, inputGain, zdk::ppmReferenceOverLevel),
-                                           s.overCountThreshold, ballistics.attackCoef, ballistics.releaseCoef,
-                                           ballistics.holdSamples };
-
-    // A single input (the {1, 1} and {1, 2} configurations) meters channel 0 on both
-    // meters; only with two inputs is there a channel 1 to read.
     zdk::PpmMeterKernel* const needles[2] = { &meters[0], &meters[1] };
-    const float* const inputs[2] = { buffer.getReadPointer (0), buffer.getReadPointer (numIn >= 2 ? 1 : 0) };
-    zdk::meterStereoPpm (inputFilters, needles, inputs, juce::jmin (numIn, 2), n, settings, inputGain,
+    zdk::meterStereoPpm (inputFilters, needles, inputs, numInputs, n, ballistics.blockSettings (s, inputGain), inputGain,
                          lrmsParam.get() > 0.5, zdk::midScale (s.midAttenuation.get()));
 }
 
@@ -174,18 +136,10 @@ void ZdkKettaAudioProcessor::setParameter (int index, float newValue)
 //==============================================================================
 void ZdkKettaAudioProcessor::setSharedSetting (float value, int settingIndex)
 {
-    ketta::storeSetting (ketta::sharedSettings(), settingIndex, value);
+    auto& s = ketta::sharedSettings();
 
-    if (settingIndex == ketta::integrationSetting || settingIndex == ketta::holdTimeSetting
-        || settingIndex == ketta::returnTimeSetting)
-    {
-        // Never wait for the audio thread: when a block is running, the next one
-        // sees the new generation of the times and derives them itself.
-        const juce::ScopedTryLock lock (getCallbackLock());
-
-        if (lock.isLocked())
-            deriveBallistics();
-    }
+    if (ketta::storeSetting (s, settingIndex, value))
+        ballistics.followNowIfIdle (s, getCallbackLock());
 }
 
 float ZdkKettaAudioProcessor::getSharedSetting (int settingIndex) const
@@ -200,7 +154,8 @@ juce::String ZdkKettaAudioProcessor::getSettingText (int panelIndex) const
 
 void ZdkKettaAudioProcessor::loadSharedSettings()
 {
-    for (const auto& row : ketta::storedSettingRows)
-        setSharedSetting (zdk::loadRegistrySetting (zdk::registryKeys::ppmSettings, row.registry), row.setting);
+    // Every value is read before the first is applied.
+    for (const auto& [settingIndex, value] : zdk::loadRegistrySettings (ketta::stereoLayout))
+        setSharedSetting (value, settingIndex);
 }
 

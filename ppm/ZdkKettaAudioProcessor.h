@@ -1,15 +1,13 @@
 #pragma once
 
 #include "InputConditioning.h"
+#include "KettaSharedSettings.h"
 #include "MeterDisplay.h"
 #include "MeterProcessor.h"
 #include "PpmMeterKernel.h"
 #include "RelaxedAtomic.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <atomic>
-#include <cstdint>
 
 /** The stereo peak programme meter: passes its audio through, meters left/right or
     mid/side with PPM ballistics (a one-pole rise set by the integration time, a
@@ -34,28 +32,16 @@ public:
     };
 
     /** The rate-dependent coefficients of this instance. */
-    struct Ballistics
-    {
-        double attackCoef = 1.0;  // per-sample rise towards a higher input
-        double releaseCoef = 0.0; // per-sample fall towards a lower input, and of the hold value
-        double holdSamples = 0.0; // hold time in samples
-    };
+    using Ballistics = ketta::InstanceBallistics::Coefficients;
 
     static constexpr double restartedHoldMax = zdk::restartedHoldMax;
-    static constexpr double constructionRate = 44100.0;
+    static constexpr double constructionRate = ketta::InstanceBallistics::constructionRate;
 
     ZdkKettaAudioProcessor();
     ~ZdkKettaAudioProcessor() override;
 
     //==============================================================================
     const juce::String getName() const override;
-    /** A rate that is not a positive finite number is ignored: the instance keeps
-        metering with the rate it had. */
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-
     juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
@@ -81,9 +67,10 @@ public:
     float getSharedSetting (int settingIndex) const;
     /** The settings face's texts of panel indices 3 to 6. */
     juce::String getSettingText (int panelIndex) const;
-    /** Reads all seven settings from the registry in load order and applies them
+    /** Reads all seven settings from the registry in load order, then applies them
         here; values outside 0..1 or not finite take their replacements. The first
-        instance of a process does this while it is constructed. */
+        instance of a process does this while it is constructed. It reads the store:
+        call it without the callback lock. */
     void loadSharedSettings();
 
     //==============================================================================
@@ -97,10 +84,10 @@ public:
     float getHoldMode() const noexcept { return display.getHoldMode(); }
     double getLrmsParam() const noexcept { return lrmsParam; }
     float getHoldParam() const noexcept { return holdParam; }
-    double getPreparedRate() const noexcept { return preparedRate; }
+    double getPreparedRate() const noexcept { return ballistics.getRate(); }
     /** The coefficients this instance meters with (read them where processBlock
         cannot run, or under the callback lock). */
-    const Ballistics& getBallistics() const noexcept { return ballistics; }
+    const Ballistics& getBallistics() const noexcept { return ballistics.get(); }
 
     //==============================================================================
     /** Meter A (left or mid) and meter B (right or side). */
@@ -111,15 +98,15 @@ public:
     zdk::DisplayFollower<zdk::PpmMeterKernel, 2> display;
 
 private:
-    void deriveBallistics() noexcept;
+    void prepareMetering (double hostRate, double sampleRate) override;
+    void releaseMetering() override;
+    void meterBlock (const float* const (&inputs)[2], int numInputs, int numSamples) noexcept override;
 
     zdk::RelaxedAtomic<double> lrmsParam { 0.0 };
     zdk::RelaxedAtomic<double> lrmsMode { 0.0 };
     zdk::RelaxedAtomic<float> holdParam { 0.0f };
 
-    double preparedRate = constructionRate;
-    Ballistics ballistics;
-    std::uint32_t ballisticsGeneration = 0; // the settings' timesGeneration they were derived from
+    ketta::InstanceBallistics ballistics;
 
     zdk::InputHighPass inputFilters;
 

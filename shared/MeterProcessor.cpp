@@ -35,6 +35,35 @@ void MeterProcessor::setStateInformation (const void* data, int sizeInBytes)
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
+void MeterProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (! isUsableRate (sampleRate))
+        return;
+
+    const auto hostRate = isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
+
+    const juce::ScopedLock lock (getCallbackLock());
+    prepareMetering (hostRate, sampleRate);
+}
+
+void MeterProcessor::releaseResources()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    releaseMetering();
+}
+
+void MeterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    routeChannels (buffer, numIn, numOut);
+
+    const auto* const channel0 = numIn >= 1 ? buffer.getReadPointer (0) : nullptr;
+    const float* const inputs[2] = { channel0, numIn >= 2 ? buffer.getReadPointer (1) : channel0 };
+    meterBlock (inputs, juce::jmin (numIn, 2), buffer.getNumSamples());
+}
+
 bool MeterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto ins = layouts.getMainInputChannels();

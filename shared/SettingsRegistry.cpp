@@ -52,6 +52,58 @@ void writeRegistrySetting (const char* keyPath, const RegistrySettingRow& row, f
     registry::setValue (path, text);
 }
 
+const StoredSettingRow* SettingsLayout::rowForPanelIndex (int panelIndex) const noexcept
+{
+    const auto wholeIndex = wholeSetIndex (panelIndex - panelIndexOffset);
+
+    for (int i = 0; i < numRows && wholeIndex >= 0; ++i)
+        if (rows[i].setting == wholeIndex)
+            return &rows[i];
+
+    return nullptr;
+}
+
+LoadedSettings loadRegistrySettings (const SettingsLayout& layout)
+{
+    LoadedSettings loaded;
+
+    for (int i = 0; i < layout.numRows && loaded.count < LoadedSettings::capacity; ++i)
+    {
+        const auto& row = layout.rows[i];
+        const auto setting = layout.settingIndexOf (row.setting);
+
+        if (setting >= 0)
+            loaded.values[loaded.count++] = { setting, loadRegistrySetting (layout.keyPath, row.registry) };
+    }
+
+    return loaded;
+}
+
+float readRegistrySetting (const SettingsLayout& layout, int panelIndex)
+{
+    if (auto* row = layout.rowForPanelIndex (panelIndex))
+        return readRegistrySetting (layout.keyPath, row->registry);
+
+    return 0.0f;
+}
+
+void writeRegistrySetting (const SettingsLayout& layout, int panelIndex, float value)
+{
+    if (auto* row = layout.rowForPanelIndex (panelIndex))
+        writeRegistrySetting (layout.keyPath, row->registry, value);
+}
+
+void saveRegistrySettings (const SettingsLayout& layout, const std::function<float (int)>& storedValue)
+{
+    for (int i = 0; i < layout.numRows; ++i)
+    {
+        const auto& row = layout.rows[i];
+
+        if (layout.settingIndexOf (row.setting) >= 0)
+            writeRegistrySetting (layout.keyPath, row.registry, storedValue (row.setting));
+    }
+}
+
 void setRegistryWriteObserver (std::function<void (const juce::String&, const juce::String&)> observer)
 {
     writeObserver() = std::move (observer);

@@ -1,6 +1,7 @@
-// KettaAax seen from an AAX-style host: the module is loaded at run time and
-// used only through its entry points. The registry store it writes to lives in
-// a folder of this test's own.
+// The PPM editions' AAX deliverables, KettaAax (stereo) and KettaMAax (single
+// meter), seen from an AAX-style host: the modules are loaded at run time and
+// used only through their entry points. The registry store they use lives in a
+// folder of this test's own.
 
 #include "AaxTestHost.h"
 #include "TestSupport.h"
@@ -19,9 +20,55 @@ using namespace zdk::aax::testing;
 
 const juce::String kettaKey = "HKEY_CURRENT_USER\\Software\\Zendrik\\ZDKKETTA";
 
-AaxModule* ketta = nullptr;
+/** What one edition's module must show a host. */
+struct PpmAaxEdition
+{
+    const char* label; // names the test cases
+    const char* path;
+    const char* name;
+    const char (&productCode)[5];
+    const char* effectIdentifier;
+    std::vector<const char*> parameterNames;
+    std::vector<ParameterCase> parameterCases;
+    /** A session's values and the element its chunk carries them in. */
+    ParameterValues stateValues;
+    std::string stateElement;
+    std::vector<std::pair<std::int32_t, const char*>> restoredTexts;
+    /** Another edition's state, which must change nothing. */
+    std::string foreignState;
+    /** Destroying an instance writes the settings (the stereo edition), or leaves
+        the store as it is (the single-meter edition). */
+    bool savesSettings;
+};
 
-// The module stays loaded and started for the whole run, as in a host session,
+const PpmAaxEdition kettaAax {
+    "KettaAax", ZDK_KETTA_AAX_PATH, "ZDK KETTA", "ZkKt", "com.zendrik.zdkketta",
+    { "Hold", " LR/MS " },
+    { { 0, 0.0f, "Off" }, { 0, 0.25f, "Infinity" }, { 0, 0.75f, "On" },
+      { 1, 0.0f, " LR " }, { 1, 0.5f, " MS " }, { 1, 1.0f, " MS " } },
+    { { 0, 0.3f }, { 1, 1.0f } },
+    "<ZDKKETTAsettings hold=\"" + printed (0.3f) + "\" LRMS=\"1\"/>",
+    { { 0, "Infinity" }, { 1, " MS " } },
+    "<ZDKORLOsettings hold=\"0\" LRMS=\"0\"/>",
+    true
+};
+
+const PpmAaxEdition kettaMAax {
+    "KettaMAax", ZDK_KETTAM_AAX_PATH, "ZDK KETTAM", "ZkKM", "com.zendrik.zdkkettam",
+    { "Hold" },
+    { { 0, 0.0f, "Off" }, { 0, 0.25f, "Infinity" }, { 0, 0.75f, "On" }, { 0, 0.2f, "Off" } },
+    { { 0, 0.3f } },
+    "<ZDKKETTAMsettings hold=\"" + printed (0.3f) + "\"/>",
+    { { 0, "Infinity" } },
+    // The stereo PPM's state is not this edition's.
+    "<ZDKKETTAsettings hold=\"0\" LRMS=\"0\"/>",
+    false
+};
+
+const PpmAaxEdition* const editions[] = { &kettaAax, &kettaMAax };
+std::vector<std::unique_ptr<AaxModule>> modules; // in the order of editions
+
+// The modules stay loaded and started for the whole run, as in a host session,
 // with a registry store of the run's own.
 class KettaHostEnvironment final : public ::testing::Environment
 {
@@ -31,21 +78,26 @@ public:
         store = std::make_unique<zdktest::TemporaryStore>();
         ASSERT_TRUE (store->isReady());
 
-        ketta = new AaxModule (ZDK_KETTA_AAX_PATH);
-        ASSERT_TRUE (ketta->isComplete()) << dlerror();
-        ASSERT_EQ (ketta->startup(), ZDK_AAX_OK);
+        for (const auto* edition : editions)
+        {
+            modules.push_back (std::make_unique<AaxModule> (edition->path));
+            ASSERT_TRUE (modules.back()->isComplete()) << dlerror();
+            ASSERT_EQ (modules.back()->startup(), ZDK_AAX_OK);
+        }
     }
 
     void TearDown() override
     {
-        if (ketta != nullptr && ketta->isComplete())
+        for (auto& module : modules)
         {
-            EXPECT_EQ (ketta->canUnloadNow(), 1);
-            EXPECT_EQ (ketta->shutdown(), ZDK_AAX_OK);
+            if (module->isComplete())
+            {
+                EXPECT_EQ (module->canUnloadNow(), 1);
+                EXPECT_EQ (module->shutdown(), ZDK_AAX_OK);
+            }
         }
 
-        delete ketta;
-        ketta = nullptr;
+        modules.clear();
         store.reset();
     }
 
@@ -55,36 +107,41 @@ private:
 
 [[maybe_unused]] auto* const hostEnvironment = ::testing::AddGlobalTestEnvironment (new KettaHostEnvironment);
 
+class PpmAax : public ::testing::TestWithParam<int>
+{
+protected:
+    const PpmAaxEdition& edition() const { return *editions[GetParam()]; }
+    AaxModule& module() const { return *modules[(size_t) GetParam()]; }
+};
+
 //==============================================================================
-// The edition's own order: stereo, mono, mono to stereo.
+// Both editions' own order: stereo, mono, mono to stereo.
 const std::vector<ExpectedConfiguration> kettaConfigurations {
     { 2, 2, 0x6A636161u + 0, ZDK_AAX_STEM_STEREO, ZDK_AAX_STEM_STEREO },
     { 1, 1, 0x6A636161u + 1, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_MONO },
     { 1, 2, 0x6A636161u + 2, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_STEREO },
 };
 
-TEST (KettaAaxIdentity, DescribesTheStereoPpmEdition)
+TEST_P (PpmAax, DescribesTheEdition)
 {
     uint32_t version = 0;
-    ASSERT_EQ (ketta->getSdkVersion (&version), ZDK_AAX_OK);
+    ASSERT_EQ (module().getSdkVersion (&version), ZDK_AAX_OK);
     EXPECT_EQ (version, ZDK_AAX_INTERFACE_VERSION);
 
-    const auto* description = ketta->description();
+    const auto* description = module().description();
     ASSERT_NE (description, nullptr);
     EXPECT_EQ (description->structSize, sizeof (ZdkAaxEffectDescription));
-    EXPECT_STREQ (description->effectDescription, "ZDK KETTA");
-    EXPECT_STREQ (description->effectName, "ZDK KETTA");
-    EXPECT_STREQ (description->packageDescription, "ZDK KETTA");
-    EXPECT_STREQ (description->packageName, "ZDK KETTA");
+    EXPECT_STREQ (description->effectDescription, edition().name);
+    EXPECT_STREQ (description->effectName, edition().name);
+    EXPECT_STREQ (description->packageDescription, edition().name);
+    EXPECT_STREQ (description->packageName, edition().name);
     EXPECT_STREQ (description->manufacturerName, "Zendrik");
     EXPECT_EQ (description->manufacturerId, 0x005A444Bu);
-    EXPECT_EQ (description->productId, 0x5A6B4B74u);
-    EXPECT_EQ (fourChars ("ZkKt"), 0x5A6B4B74u);
-    EXPECT_STREQ (description->effectIdentifier, "com.zendrik.zdkketta");
+    EXPECT_EQ (description->productId, fourChars (edition().productCode));
+    EXPECT_STREQ (description->effectIdentifier, edition().effectIdentifier);
     EXPECT_EQ (description->packageVersion, (2u << 16) | (0u << 8) | 1u);
     EXPECT_EQ (description->pluginCategory, 0u);
     EXPECT_EQ (description->canBypass, 1u);
-    EXPECT_EQ (fourChars ("jcaa"), 0x6A636161u);
 
     ASSERT_EQ (description->numConfigurations, 3u);
 
@@ -94,97 +151,90 @@ TEST (KettaAaxIdentity, DescribesTheStereoPpmEdition)
         expectConfiguration (description->configurations[i], kettaConfigurations[i]);
 
         ZdkAaxComponentDescription component {};
-        ASSERT_EQ (ketta->registerComponent (i, &component), ZDK_AAX_OK);
+        ASSERT_EQ (module().registerComponent (i, &component), ZDK_AAX_OK);
         EXPECT_EQ (component.componentIndex, i);
-        EXPECT_STREQ (component.effectIdentifier, "com.zendrik.zdkketta");
+        EXPECT_STREQ (component.effectIdentifier, edition().effectIdentifier);
         expectConfiguration (component.configuration, kettaConfigurations[i]);
     }
 
     ZdkAaxComponentDescription beyond {};
-    EXPECT_EQ (ketta->registerComponent (3, &beyond), ZDK_AAX_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ (module().registerComponent (3, &beyond), ZDK_AAX_ERROR_INVALID_ARGUMENT);
 }
 
-TEST (KettaAaxIdentity, ClassFactoryAnswersToProductAndNativeIdsOnly)
+TEST (PpmAaxCodes, AreTheEditionsOwn)
 {
-    expectOneClassFactory (*ketta, fourChars ("ZkKt"), kettaConfigurations, fourChars ("ZkOr"));
+    EXPECT_EQ (fourChars ("ZkKt"), 0x5A6B4B74u);
+    EXPECT_EQ (fourChars ("ZkKM"), 0x5A6B4B4Du);
+    EXPECT_EQ (fourChars ("jcaa"), 0x6A636161u);
+}
+
+TEST_P (PpmAax, ClassFactoryAnswersToItsProductAndNativeIdsOnly)
+{
+    // Neither the stereo VU's product nor the other PPM edition's.
+    expectOneClassFactory (module(), fourChars (edition().productCode), kettaConfigurations, fourChars ("ZkOr"));
+    const auto& other = *editions[1 - GetParam()];
+    expectOneClassFactory (module(), fourChars (edition().productCode), kettaConfigurations, fourChars (other.productCode));
 }
 
 //==============================================================================
-struct PassThroughCase
+TEST_P (PpmAax, OutputsCarryTheInputsInEveryConfiguration)
 {
-    uint32_t configuration;
-    int numInputs;
-    std::vector<int> sourceOfOutput;
-};
+    struct PassThroughCase
+    {
+        uint32_t configuration;
+        int numInputs;
+        std::vector<int> sourceOfOutput;
+    };
 
-void PrintTo (const PassThroughCase& c, std::ostream* os)
-{
-    *os << "configuration " << c.configuration;
+    const PassThroughCase cases[] = { { 0, 2, { 0, 1 } }, { 1, 1, { 0 } }, { 2, 1, { 0, 0 } } }; // input 0 copied to output 1
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.configuration);
+        auto instance = createInstance (module());
+        ASSERT_NE (instance, nullptr);
+
+        // 1300 samples run as 512 + 512 + 276.
+        expectOutputsCarryTheInputs (instance, c.configuration, sineInputs (c.numInputs, 1300), c.sourceOfOutput);
+    }
 }
-
-class KettaAaxPassThrough : public ::testing::TestWithParam<PassThroughCase> {};
-
-TEST_P (KettaAaxPassThrough, OutputsCarryTheInputs)
-{
-    const auto& c = GetParam();
-    auto instance = createInstance (*ketta);
-    ASSERT_NE (instance, nullptr);
-
-    // 1300 samples run as 512 + 512 + 276.
-    expectOutputsCarryTheInputs (instance, c.configuration, sineInputs (c.numInputs, 1300), c.sourceOfOutput);
-}
-
-INSTANTIATE_TEST_SUITE_P (Configurations, KettaAaxPassThrough,
-                          ::testing::Values (PassThroughCase { 0, 2, { 0, 1 } },
-                                             PassThroughCase { 1, 1, { 0 } },
-                                             PassThroughCase { 2, 1, { 0, 0 } }), // input 0 copied to output 1
-                          [] (const ::testing::TestParamInfo<PassThroughCase>& testInfo)
-                          {
-                              return "In" + std::to_string (testInfo.param.numInputs) + "Out"
-                                     + std::to_string (testInfo.param.sourceOfOutput.size());
-                          });
 
 //==============================================================================
-TEST (KettaAaxParameters, HoldFirstThenLrms)
+TEST_P (PpmAax, ParametersAnswerWithHoldFirst)
 {
-    auto instance = createInstance (*ketta);
+    auto instance = createInstance (module());
     ASSERT_NE (instance, nullptr);
-    const auto& f = call (instance);
+    const auto& names = edition().parameterNames;
 
-    ASSERT_EQ (f.getParameterCount (instance.get()), 2);
-    EXPECT_EQ (parameterName (instance, 0), "Hold");
-    EXPECT_EQ (parameterName (instance, 1), " LR/MS ");
-    EXPECT_EQ (parameterName (instance, 2), "<refused>");
+    ASSERT_EQ (call (instance).getParameterCount (instance.get()), (int) names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ (parameterName (instance, (int) i), names[i]);
+    EXPECT_EQ (parameterName (instance, (int) names.size()), "<refused>");
 
-    expectParameterCases (instance, {
-        { 0, 0.0f, "Off" }, { 0, 0.25f, "Infinity" }, { 0, 0.75f, "On" },
-        { 1, 0.0f, " LR " }, { 1, 0.5f, " MS " },     { 1, 1.0f, " MS " },
-    });
+    expectParameterCases (instance, edition().parameterCases);
 }
 
-TEST (KettaAaxState, ChunkRestoresAnotherInstanceAndDamagedOnesChangeNothing)
+TEST_P (PpmAax, ChunkRestoresAnotherInstanceAndDamagedOrForeignOnesChangeNothing)
 {
-    auto source = createInstance (*ketta);
-    auto target = createInstance (*ketta);
+    auto source = createInstance (module());
+    auto target = createInstance (module());
     ASSERT_NE (source, nullptr);
     ASSERT_NE (target, nullptr);
 
-    const float hold = 0.3f, lrms = 1.0f;
-    const ParameterValues values { { 0, hold }, { 1, lrms } };
-    const auto element = "<ZDKKETTAsettings hold=\"" + printed (hold) + "\" LRMS=\"" + printed (lrms) + "\"/>";
     ParameterChanges heard;
-    ASSERT_NO_FATAL_FAILURE (expectChunkCarriesValues (source, target, heard, element, values));
-    EXPECT_EQ (parameterText (target, 0), "Infinity");
-    EXPECT_EQ (parameterText (target, 1), " MS ");
+    ASSERT_NO_FATAL_FAILURE (expectChunkCarriesValues (source, target, heard, edition().stateElement, edition().stateValues));
 
-    expectDamagedChunksChangeNothing (target, chunkOf (source), "<ZDKORLOsettings hold=\"0\" LRMS=\"0\"/>", values);
+    for (const auto& [index, text] : edition().restoredTexts)
+        EXPECT_EQ (parameterText (target, index), text);
+
+    expectDamagedChunksChangeNothing (target, chunkOf (source), edition().foreignState, edition().stateValues);
 }
 
-TEST (KettaAaxLifecycle, InstancesSaveTheSettingsAndOpenAnEditor)
+TEST_P (PpmAax, InstancesOpenAnEditorAndOnlyTheStereoEditionSavesTheSettings)
 {
-    auto instance = createInstance (*ketta);
+    auto instance = createInstance (module());
     ASSERT_NE (instance, nullptr);
-    EXPECT_EQ (ketta->canUnloadNow(), 0);
+    EXPECT_EQ (module().canUnloadNow(), 0);
 
     ZdkAaxEditorInfo info {};
     ASSERT_EQ (call (instance).createEditor (instance.get(), nullptr, &info), ZDK_AAX_OK);
@@ -192,11 +242,27 @@ TEST (KettaAaxLifecycle, InstancesSaveTheSettingsAndOpenAnEditor)
     EXPECT_GT (info.width, 0);
     EXPECT_GT (info.height, 0);
 
-    // Destroying the instance closes its editor and writes the settings.
+    // Destroying the instance closes its editor; the stereo edition writes the
+    // settings, the single-meter edition only ever reads them.
     ASSERT_TRUE (zdk::registry::deleteValue (kettaKey + "\\kettaIntegration"));
+    ASSERT_TRUE (zdk::registry::deleteValue (kettaKey + "\\kettaOver"));
     instance.reset();
-    EXPECT_EQ (ketta->canUnloadNow(), 1);
-    EXPECT_EQ (zdk::registry::getValue (kettaKey + "\\kettaIntegration", "<missing>"), "0.512499988");
-    EXPECT_EQ (zdk::registry::getValue (kettaKey + "\\kettaOver", "<missing>"), "0.222000003");
+    EXPECT_EQ (module().canUnloadNow(), 1);
+
+    const auto stored = [] (const char* name) { return zdk::registry::getValue (kettaKey + name, "<missing>"); };
+
+    if (edition().savesSettings)
+    {
+        EXPECT_EQ (stored ("\\kettaIntegration"), "0.512499988");
+        EXPECT_EQ (stored ("\\kettaOver"), "0.222000003");
+    }
+    else
+    {
+        EXPECT_EQ (stored ("\\kettaIntegration"), "<missing>");
+        EXPECT_EQ (stored ("\\kettaOver"), "<missing>");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Editions, PpmAax, ::testing::Values (0, 1),
+                          [] (const ::testing::TestParamInfo<int>& testInfo) { return std::string (editions[testInfo.param]->label); });
 } // namespace

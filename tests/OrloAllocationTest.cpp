@@ -6,6 +6,8 @@
 #include "OrloTestSupport.h"
 
 #include "OrloSharedSettings.h"
+#include "ZdkKettaMAudioProcessor.h"
+#include "ZdkOrloMAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,12 @@ TEST (OrloAllocation, ProcessBlockAllocatesNothing)
     prepare (mono, 48000.0, 1, 2);
     prepare (fourOut, 48000.0, 2, 4);
 
+    // The single-meter editions, on the same shared pieces.
+    ZdkOrloMAudioProcessor singleVu;
+    ZdkKettaMAudioProcessor singlePpm;
+    prepare (singleVu, 48000.0, 2, 2);
+    prepare (singlePpm, 48000.0, 2, 2);
+
     juce::AudioBuffer<float> twoChannels (2, 512), fourChannels (4, 512), oneChannel (1, 512), empty (2, 0);
     juce::AudioBuffer<float> notNumbers (2, 512);
     for (int i = 0; i < 512; ++i)
@@ -196,6 +204,10 @@ TEST (OrloAllocation, ProcessBlockAllocatesNothing)
             run (stereo, oneChannel);
             run (stereo, empty);
             run (stereo, notNumbers);
+            run (singleVu, twoChannels);
+            run (singleVu, oneChannel);
+            run (singlePpm, twoChannels);
+            run (singlePpm, notNumbers);
         }
     };
 

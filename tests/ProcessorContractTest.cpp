@@ -10,7 +10,9 @@
 #include "HoldMode.h"
 
 #include "ZdkKettaAudioProcessor.h"
+#include "ZdkKettaMAudioProcessor.h"
 #include "ZdkOrloAudioProcessor.h"
+#include "ZdkOrloMAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,26 @@ struct Edition<ZdkKettaAudioProcessor>
     static constexpr int holdIndex = ZdkKettaAudioProcessor::holdParameter;
     static constexpr int lrmsIndex = ZdkKettaAudioProcessor::lrmsParameter;
     static constexpr int numParameters = 2;
+    static constexpr const char* textOfOtherIndices = "";
+};
+
+template <>
+struct Edition<ZdkOrloMAudioProcessor>
+{
+    static constexpr const char* stateTag = "ZDKORLOMsettings";
+    static constexpr int holdIndex = ZdkOrloMAudioProcessor::holdParameter;
+    static constexpr int lrmsIndex = -1; // one needle: no left/right or mid/side
+    static constexpr int numParameters = 1;
+    static constexpr const char* textOfOtherIndices = " ";
+};
+
+template <>
+struct Edition<ZdkKettaMAudioProcessor>
+{
+    static constexpr const char* stateTag = "ZDKKETTAMsettings";
+    static constexpr int holdIndex = ZdkKettaMAudioProcessor::holdParameter;
+    static constexpr int lrmsIndex = -1;
+    static constexpr int numParameters = 1;
     static constexpr const char* textOfOtherIndices = "";
 };
 
@@ -151,7 +173,7 @@ protected:
     std::unique_ptr<Processor> processor;
 };
 
-using Editions = ::testing::Types<ZdkOrloAudioProcessor, ZdkKettaAudioProcessor>;
+using Editions = ::testing::Types<ZdkOrloAudioProcessor, ZdkKettaAudioProcessor, ZdkOrloMAudioProcessor, ZdkKettaMAudioProcessor>;
 TYPED_TEST_SUITE (ProcessorContract, Editions);
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "OrloSharedSettings.h"
 
+#include "InputConditioning.h"
 #include "SettingsMath.h"
 
 #include <cmath>
@@ -74,9 +75,9 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
     }
 }
 
-float storedSetting (const SharedSettings& s, int panelIndex) noexcept
+float storedSetting (const SharedSettings& s, int settingIndex) noexcept
 {
-    switch (panelIndex - panelIndexOffset)
+    switch (settingIndex)
     {
         case meterTypeSetting:      return s.meterType;
         case midAttenuationSetting: return s.midAttenuation;
@@ -102,42 +103,50 @@ juce::String settingText (const SharedSettings& s, int panelIndex)
     }
 }
 
-const zdk::RegistrySettingRow* registryRow (int panelIndex) noexcept
-{
-    static constexpr zdk::RegistrySettingRow rows[numSettings] = {
-        { "\\vuType", "0.5", 0.0f },
-        { "\\vuM", "0.5", 0.5f },
-        { "\\vuReference", "0.5", 0.5f },
-        { "\\vuIntegration", "0.5", 0.5f },
-        { "\\vuBacklit", "0.5", 0.5f },
-        { "\\vuHold", "0.5", 0.5f },
-        { "\\vuOver", "0.222", 0.222f },
-        { "\\vuOverRef", "1.0", 1.0f },
-    };
-
-    const auto index = panelIndex - panelIndexOffset;
-    return index >= 0 && index < numSettings ? &rows[index] : nullptr;
-}
+const zdk::StoredSettingRow storedSettingRows[numSettings] = {
+    { integrationSetting,    { "\\vuIntegration", "0.5", 0.5f } },
+    { referenceSetting,      { "\\vuReference", "0.5", 0.5f } },
+    { meterTypeSetting,      { "\\vuType", "0.5", 0.0f } },
+    { backlightSetting,      { "\\vuBacklit", "0.5", 0.5f } },
+    { midAttenuationSetting, { "\\vuM", "0.5", 0.5f } },
+    { holdTimeSetting,       { "\\vuHold", "0.5", 0.5f } },
+    { overCountSetting,      { "\\vuOver", "0.222", 0.222f } },
+    { overReferenceSetting,  { "\\vuOverRef", "1.0", 1.0f } },
+};
 
 float readRegistrySetting (int panelIndex)
 {
-    if (auto* row = registryRow (panelIndex))
-        return zdk::readRegistrySetting (zdk::registryKeys::vuSettings, *row);
-
-    return 0.0f;
+    return zdk::readRegistrySetting (stereoLayout, panelIndex);
 }
 
 void writeRegistrySetting (int panelIndex, float value)
 {
-    if (auto* row = registryRow (panelIndex))
-        zdk::writeRegistrySetting (zdk::registryKeys::vuSettings, *row, value);
+    zdk::writeRegistrySetting (stereoLayout, panelIndex, value);
 }
 
 void saveSharedSettings()
 {
     const auto& s = sharedSettings();
+    zdk::saveRegistrySettings (stereoLayout, [&s] (int settingIndex) { return storedSetting (s, settingIndex); });
+}
 
-    for (auto panelIndex : storageOrder)
-        writeRegistrySetting (panelIndex, storedSetting (s, panelIndex));
+//==============================================================================
+double holdSamplesAt (const SharedSettings& s, double sampleRate) noexcept
+{
+    return s.holdMs.get() * 0.001 * sampleRate;
+}
+
+double holdDecayAt (const SharedSettings& s, double sampleRate) noexcept
+{
+    const auto limitedRate = juce::jlimit (22050.0, 192000.0, sampleRate);
+    return 1.0 - std::pow (0.0625, 1.0 / (s.integrationMs.get() * limitedRate * 0.001));
+}
+
+zdk::VuBlockSettings blockSettings (const SharedSettings& s, double holdSamples, double holdDecay) noexcept
+{
+    const auto inputGain = s.inputGain.get();
+    return { zdk::vuCalibration (s.meterType), inputGain,
+             zdk::overThreshold (s.overReferenceMode, inputGain, zdk::vuReferenceOverLevel),
+             s.overCountThreshold, holdSamples, holdDecay };
 }
 } // namespace orlo

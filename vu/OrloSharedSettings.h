@@ -2,6 +2,7 @@
 
 #include "RelaxedAtomic.h"
 #include "SettingsRegistry.h"
+#include "VuMeterKernel.h"
 
 #include <juce_core/juce_core.h>
 
@@ -57,26 +58,52 @@ constexpr int panelIndexOffset = 3;
     when the integration time was set (the caller retunes its ballistics). */
 bool storeSetting (SharedSettings&, int settingIndex, float value) noexcept;
 
-/** The stored value of panel index 3..10 (double values narrowed); 0 otherwise. */
-float storedSetting (const SharedSettings&, int panelIndex) noexcept;
+/** The stored value of setting index 0..7 (double values narrowed); 0 otherwise. */
+float storedSetting (const SharedSettings&, int settingIndex) noexcept;
 
 /** The texts of panel indices 5 (reference), 6 (integration) and 8 (hold time);
     an empty text for any other index. */
 juce::String settingText (const SharedSettings&, int panelIndex);
 
-/** The registry row of panel index 3..10, nullptr otherwise. */
-const zdk::RegistrySettingRow* registryRow (int panelIndex) noexcept;
+//==============================================================================
+/** The VU settings in the order every load reads them and every save writes them:
+    integration, reference, type, backlight, mid scale, hold, over count, over
+    reference. Integration comes first so that the loading processor's ballistics
+    are tuned while it loads. */
+extern const zdk::StoredSettingRow storedSettingRows[numSettings];
 
-/** Registry access of one VU setting by panel index (no range test on reading). */
+/** The stereo edition's view of them: all eight, panel indices 3..10. */
+inline constexpr zdk::SettingsLayout stereoLayout { zdk::registryKeys::vuSettings, storedSettingRows, numSettings, -1,
+                                                    panelIndexOffset };
+
+/** Registry access of one VU setting by the stereo edition's panel index (no range
+    test on reading). */
 float readRegistrySetting (int panelIndex);
 void writeRegistrySetting (int panelIndex, float value);
 
-/** The order in which the settings are loaded and saved (panel indices):
-    integration, reference, type, backlight, mid scale, hold, over count, over
-    reference. Integration comes first so that the loading processor's
-    ballistics are tuned while it loads. */
-inline constexpr int storageOrder[numSettings] = { 6, 5, 3, 7, 4, 8, 9, 10 };
-
 /** Writes all eight settings in the storage order, changed or not. */
 void saveSharedSettings();
+
+//==============================================================================
+// What an instance of either VU edition derives from the settings.
+
+/** Below 0.5 the meter type is A, otherwise B. */
+inline bool isTypeA (const SharedSettings& s) noexcept { return s.meterType.get() < 0.5f; }
+
+/** The ballistics tuning of the stored meter type and integration time. */
+inline zdk::VuTuning ballisticsTuning (const SharedSettings& s) noexcept
+{
+    return zdk::VuTuning::forType (isTypeA (s), s.integrationMs.get());
+}
+
+/** The hold time in samples at the host's rate. */
+double holdSamplesAt (const SharedSettings&, double sampleRate) noexcept;
+
+/** The per-sample fall of the hold value after the hold time: 24 dB in one
+    integration time, at the rate limited to 22050 .. 192000 Hz. */
+double holdDecayAt (const SharedSettings&, double sampleRate) noexcept;
+
+/** What one block meters with: the settings read once, now, and the instance's
+    hold length and fall. */
+zdk::VuBlockSettings blockSettings (const SharedSettings&, double holdSamples, double holdDecay) noexcept;
 } // namespace orlo

@@ -7,8 +7,6 @@
 #include "OrloSharedSettings.h"
 #include "ProcessorSupport.h"
 
-#include <cmath>
-
 namespace
 {
 constexpr double constructionRate = 44100.0;
@@ -33,8 +31,8 @@ ZdkOrloAudioProcessor::ZdkOrloAudioProcessor()
 
     // Defined until the host prepares us.
     const auto& s = orlo::sharedSettings();
-    holdSamples = (float) (s.holdMs * 0.001 * constructionRate);
-    holdDecay = 1.0 - std::pow (0.0625, 1.0 / (s.integrationMs * constructionRate * 0.001));
+    holdSamples = (float) orlo::holdSamplesAt (s, constructionRate);
+    holdDecay = orlo::holdDecayAt (s, constructionRate);
 }
 
 ZdkOrloAudioProcessor::~ZdkOrloAudioProcessor()
@@ -45,90 +43,55 @@ ZdkOrloAudioProcessor::~ZdkOrloAudioProcessor()
 //==============================================================================
 const juce::String ZdkOrloAudioProcessor::getName() const { return "ZDK ORLO"; }
 
-void ZdkOrloAudioProcessor::prepareToPlay (double sampleRate, int)
+void ZdkOrloAudioProcessor::prepareMetering (double hostRate, double sampleRate)
 {
-    if (! zdk::isUsableRate (sampleRate))
-        return;
+    for (auto& m : meters)
+        m.setSampleRate (hostRate);
 
-    const auto limitedRate = juce::jlimit (22050.0, 192000.0, sampleRate);
-    const auto hostRate = zdk::isUsableRate (getSampleRate()) ? getSampleRate() : sampleRate;
-
-    {
-        const juce::ScopedLock lock (getCallbackLock());
-        for (auto& m : meters)
-            m.setSampleRate (hostRate);
-    }
-
-    updateBallistics();
-
-    const juce::ScopedLock lock (getCallbackLock());
+    retuneBallistics();
     inputFilters.setSampleRate (hostRate);
 
     const auto& s = orlo::sharedSettings();
-    holdSamples = (float) (s.holdMs * 0.001 * sampleRate);
-    // After the hold time the hold value falls by 24 dB in one integration time.
-    holdDecay = 1.0 - std::pow (0.0625, 1.0 / (s.integrationMs * limitedRate * 0.001));
+    holdSamples = (float) orlo::holdSamplesAt (s, sampleRate);
+    holdDecay = orlo::holdDecayAt (s, sampleRate);
 }
 
-void ZdkOrloAudioProcessor::releaseResources()
+void ZdkOrloAudioProcessor::releaseMetering()
 {
-    const juce::ScopedLock lock (getCallbackLock());
-
     for (auto& m : meters)
         m.reset();
 
     inputFilters.reset();
 }
 
-void ZdkOrloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ZdkOrloAudioProcessor::meterBlock (const float* const (&inputs)[2], int numInputs, int n) noexcept
 {
-    const auto numIn = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    const auto numOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    const auto n = buffer.getNumSamples();
-
-    zdk::routeChannels (buffer, numIn, numOut);
     display.beginBlock (n, getSampleRate());
+    retune.runPending ([this] { retuneBallistics(); });
 
-    if (retunePending.exchange (false, std::memory_order_acquire))
-        retuneBallistics();
-
-    if (numIn == 0 || n == 0)
+    if (numInputs == 0 || n == 0)
         return;
 
     // The settings are read once per block: a change made during a block takes
     // effect with the next one.
     const auto& s = orlo::sharedSettings();
-    const auto inputGain = s.inputGain.get();
-    const zdk::VuBlockSettings settings { zdk::vuCalibration (s.meterType), inputGain,
-                                          zdk::overThreshold (s.overReferenceMode, inputGain, zdk::vuReferenceOverLevel),
-                                          s.overCountThreshold, holdSamples, holdDecay };
-
     zdk::VuMeterKernel* const needles[2] = { &meters[0], &meters[1] };
-    const float* const inputs[2] = { buffer.getReadPointer (0), buffer.getReadPointer (numIn >= 2 ? 1 : 0) };
-    zdk::meterStereoVu (inputFilters, needles, inputs, juce::jmin (numIn, 2), n, settings,
+    zdk::meterStereoVu (inputFilters, needles, inputs, numInputs, n, orlo::blockSettings (s, holdSamples, holdDecay),
                         lrmsParam.get() > 0.5f, zdk::midScale (s.midAttenuation.get()));
 }
 
 void ZdkOrloAudioProcessor::updateBallistics()
 {
-    // Never wait for the audio thread: retune now when no block is running,
-    // otherwise let the next block retune before it runs the filters.
-    const juce::ScopedTryLock lock (getCallbackLock());
-
-    if (lock.isLocked())
-        retuneBallistics();
-    else
-        retunePending.store (true, std::memory_order_release);
+    retune.request (getCallbackLock(), [this] { retuneBallistics(); });
 }
 
 void ZdkOrloAudioProcessor::retuneBallistics() noexcept
 {
     const auto& s = orlo::sharedSettings();
-    const auto typeA = s.meterType.get() < 0.5f;
-    lastMeterType = typeA ? 0.0f : 1.0f;
+    lastMeterType = orlo::isTypeA (s) ? 0.0f : 1.0f;
 
     for (auto& m : meters)
-        m.tune (zdk::VuTuning::forType (typeA, s.integrationMs.get()));
+        m.tune (orlo::ballisticsTuning (s));
 }
 
 //==============================================================================
@@ -200,7 +163,7 @@ void ZdkOrloAudioProcessor::setSharedSetting (float value, int settingIndex)
 
 float ZdkOrloAudioProcessor::getSharedSetting (int panelIndex) const
 {
-    return orlo::storedSetting (orlo::sharedSettings(), panelIndex);
+    return orlo::storedSetting (orlo::sharedSettings(), panelIndex - orlo::panelIndexOffset);
 }
 
 juce::String ZdkOrloAudioProcessor::getSettingText (int panelIndex) const
@@ -210,9 +173,8 @@ juce::String ZdkOrloAudioProcessor::getSettingText (int panelIndex) const
 
 void ZdkOrloAudioProcessor::loadSharedSettings()
 {
-    for (auto panelIndex : orlo::storageOrder)
-        if (auto* row = orlo::registryRow (panelIndex))
-            setSharedSetting (zdk::loadRegistrySetting (zdk::registryKeys::vuSettings, *row),
-                              panelIndex - orlo::panelIndexOffset);
+    // Every value is read before the first is applied: applying may retune.
+    for (const auto& [settingIndex, value] : zdk::loadRegistrySettings (orlo::stereoLayout))
+        setSharedSetting (value, settingIndex);
 }
 

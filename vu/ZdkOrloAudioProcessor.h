@@ -3,12 +3,11 @@
 #include "InputConditioning.h"
 #include "MeterDisplay.h"
 #include "MeterProcessor.h"
+#include "ProcessorSupport.h"
 #include "RelaxedAtomic.h"
 #include "VuMeterKernel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <atomic>
 
 /** The stereo VU meter: passes its audio through, meters left/right or mid/side
     with VU ballistics, keeps a peak-hold value and counts overs per meter. The
@@ -34,11 +33,6 @@ public:
 
     //==============================================================================
     const juce::String getName() const override;
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-
     juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
@@ -63,9 +57,10 @@ public:
     float getSharedSetting (int panelIndex) const;
     /** The settings face's texts of panel indices 5, 6 and 8. */
     juce::String getSettingText (int panelIndex) const;
-    /** Reads all eight settings from the registry in load order and applies them
-        here; values outside 0..1 take their replacements. The first instance of a
-        process does this while it is constructed. */
+    /** Reads all eight settings from the registry in load order, then applies
+        them here; values outside 0..1 take their replacements. The first instance
+        of a process does this while it is constructed. It reads the store: call it
+        without the callback lock. */
     void loadSharedSettings();
 
     //==============================================================================
@@ -101,13 +96,16 @@ public:
     zdk::RelaxedAtomic<float> lastMeterType { 1.0f };
 
 private:
+    void prepareMetering (double hostRate, double sampleRate) override;
+    void releaseMetering() override;
+    void meterBlock (const float* const (&inputs)[2], int numInputs, int numSamples) noexcept override;
+
     void setHoldParameter (float x) noexcept;
     void retuneBallistics() noexcept; // with the callback lock held
 
     zdk::RelaxedAtomic<float> holdParam { 0.0f };
     zdk::RelaxedAtomic<float> lrmsParam { 0.0f };
-    /** A retune asked for while a block was running; the next block does it. */
-    std::atomic<bool> retunePending { false };
+    zdk::DeferredRetune retune;
 
     zdk::InputHighPass inputFilters;
 

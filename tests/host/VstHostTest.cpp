@@ -1,5 +1,6 @@
-// Loads the built OrloVst plug-in the way a VST2 host does and checks what a
-// host sees of it: identity, audio, parameters and the state chunk. The host
+// Loads the built VST2 plug-ins, OrloVst (stereo VU) and OrloMVst (single-meter
+// VU), the way a VST2 host does and checks what a host sees of each: identity,
+// audio in every channel configuration, parameters and the state chunk. The host
 // side runs under AddressSanitizer.
 
 #include "../TestSupport.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vst2
 {
@@ -19,10 +22,39 @@ namespace vst2
 
 namespace
 {
-constexpr int orloUniqueId = ('Z' << 24) | ('k' << 16) | ('O' << 8) | 'r';
-constexpr int orloVersion = 201;
-constexpr int lrmsIndex = 0;
-constexpr int holdIndex = 1;
+constexpr int fourChars (const char (&code)[5])
+{
+    return (code[0] << 24) | (code[1] << 16) | (code[2] << 8) | code[3];
+}
+
+constexpr int familyVersion = 201;
+
+/** What a host must see of one VST2 edition. */
+struct VstEdition
+{
+    const char* label; // names the test cases
+    const char* path;
+    const char* name;
+    int uniqueId;
+    int holdIndex;
+    int lrmsIndex; // -1: no left/right or mid/side
+    std::vector<const char*> parameterNames; // as the plug-in reports them
+    const char* stateTag;
+    const char* foreignStateTag; // the other edition's, which must change nothing
+    int numParameters() const { return (int) parameterNames.size(); }
+};
+
+const VstEdition orloVst {
+    "OrloVst", ZDK_ORLO_VST_PATH, "ZDK ORLO", fourChars ("ZkOr"), 1, 0,
+    { " LR/MS ", "Hold" }, "ZDKORLOsettings", "ZDKORLOMsettings"
+};
+
+const VstEdition orloMVst {
+    "OrloMVst", ZDK_ORLOM_VST_PATH, "ZDK ORLOM", fourChars ("ZkOM"), 0, -1,
+    { "Hold" }, "ZDKORLOMsettings", "ZDKORLOsettings"
+};
+
+const VstEdition* const editions[] = { &orloVst, &orloMVst };
 
 vst2::AEffect* effectOf (juce::AudioPluginInstance& instance)
 {
@@ -61,14 +93,18 @@ juce::MemoryBlock chunkFromXml (const juce::String& xmlText)
 
 [[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new zdktest::JuceGuiEnvironment);
 
-class OrloVstHost : public ::testing::Test
+class VstHost : public ::testing::TestWithParam<int>
 {
 protected:
+    const VstEdition& edition() const { return *editions[GetParam()]; }
+    int holdIndex() const { return edition().holdIndex; }
+    int lrmsIndex() const { return edition().lrmsIndex; }
+
     void SetUp() override
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, ZDK_ORLO_VST_PATH);
-        ASSERT_EQ (found.size(), 1) << "no VST2 plug-in found in " << ZDK_ORLO_VST_PATH;
+        format.findAllTypesForFile (found, edition().path);
+        ASSERT_EQ (found.size(), 1) << "no VST2 plug-in found in " << edition().path;
         description = *found.getFirst();
 
         plugin = createInstance();
@@ -115,31 +151,37 @@ protected:
 };
 
 //==============================================================================
-TEST_F (OrloVstHost, DescriptionNamesAStereoEffect)
+TEST_P (VstHost, DescriptionNamesTheEdition)
 {
-    EXPECT_EQ (description.descriptiveName, "ZDK ORLO");
-    EXPECT_EQ (plugin->getName(), "ZDK ORLO");
+    EXPECT_EQ (description.descriptiveName, edition().name);
+    EXPECT_EQ (plugin->getName(), edition().name);
     EXPECT_EQ (description.pluginFormatName, "VST");
-    EXPECT_EQ (description.uniqueId, orloUniqueId);
-    EXPECT_EQ (description.deprecatedUid, orloUniqueId);
+    EXPECT_EQ (description.uniqueId, edition().uniqueId);
+    EXPECT_EQ (description.deprecatedUid, edition().uniqueId);
     EXPECT_EQ (description.numInputChannels, 2);
     EXPECT_EQ (description.numOutputChannels, 2);
     EXPECT_FALSE (description.isInstrument);
     EXPECT_FALSE (description.version.isEmpty());
-    EXPECT_EQ (plugin->getParameters().size(), 2);
+    EXPECT_EQ (plugin->getParameters().size(), edition().numParameters());
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     EXPECT_FALSE (plugin->acceptsMidi());
 }
 
-TEST_F (OrloVstHost, EffectStructAnnouncesTheEdition)
+TEST (VstCodes, AreTheEditionsOwn)
+{
+    EXPECT_EQ (fourChars ("ZkOr"), 0x5A6B4F72);
+    EXPECT_EQ (fourChars ("ZkOM"), 0x5A6B4F4D);
+}
+
+TEST_P (VstHost, EffectStructAnnouncesTheEdition)
 {
     EXPECT_EQ (effect->magic, vst2::kEffectMagic);
-    EXPECT_EQ (effect->uniqueID, orloUniqueId);
-    EXPECT_EQ (effect->version, orloVersion);
+    EXPECT_EQ (effect->uniqueID, edition().uniqueId);
+    EXPECT_EQ (effect->version, familyVersion);
     // JUCE's VST client announces at least one program, even for a plug-in
     // that has none (its processor reports 0 programs).
     EXPECT_EQ (effect->numPrograms, 1);
-    EXPECT_EQ (effect->numParams, 2);
+    EXPECT_EQ (effect->numParams, edition().numParameters());
     EXPECT_EQ (effect->numInputs, 2);
     EXPECT_EQ (effect->numOutputs, 2);
     EXPECT_EQ (effect->initialDelay, 0);
@@ -150,10 +192,10 @@ TEST_F (OrloVstHost, EffectStructAnnouncesTheEdition)
     EXPECT_EQ (effect->flags, expectedFlags) << "flags 0x" << std::hex << effect->flags;
 }
 
-TEST_F (OrloVstHost, DispatcherAnswersIdentityQueries)
+TEST_P (VstHost, DispatcherAnswersIdentityQueries)
 {
-    EXPECT_EQ (dispatchText (*effect, vst2::effGetEffectName), "ZDK ORLO");
-    EXPECT_EQ (dispatchText (*effect, vst2::effGetProductString), "ZDK ORLO");
+    EXPECT_EQ (dispatchText (*effect, vst2::effGetEffectName), edition().name);
+    EXPECT_EQ (dispatchText (*effect, vst2::effGetProductString), edition().name);
     // JUCE's VST client reports the vendor version as the hex version code
     // (0x20001 for 2.0.1); only the effect's own version field carries 201.
     EXPECT_EQ (effect->dispatcher (effect, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), 0x20001);
@@ -163,7 +205,7 @@ TEST_F (OrloVstHost, DispatcherAnswersIdentityQueries)
     EXPECT_TRUE (vendor.containsIgnoreCase ("zendrik.")) << vendor;
 }
 
-TEST_F (OrloVstHost, CanDoAnswers)
+TEST_P (VstHost, CanDoAnswers)
 {
     const struct { const char* query; int answer; } cases[] = {
         { "receiveVstTimeInfo",    1 },
@@ -189,139 +231,184 @@ TEST_F (OrloVstHost, CanDoAnswers)
 }
 
 //==============================================================================
-TEST_F (OrloVstHost, AudioPassesThroughUnchanged)
+struct Configuration
+{
+    int numInputs, numOutputs;
+};
+
+TEST_P (VstHost, AudioPassesThroughUnchangedInEveryConfiguration)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 480;
-    plugin->prepareToPlay (sampleRate, blockSize);
 
-    // Every block size the host may use up to the prepared one, in both
-    // metering modes: the metering never touches the audio.
-    for (const float lrms : { 0.0f, 1.0f })
+    // The host's own arrangements: stereo, mono, and mono into stereo.
+    for (const auto configuration : { Configuration { 2, 2 }, Configuration { 1, 1 }, Configuration { 1, 2 } })
     {
-        parameter (*plugin, lrmsIndex).setValue (lrms);
-        int position = 0;
+        SCOPED_TRACE (::testing::Message() << "{" << configuration.numInputs << ", " << configuration.numOutputs << "}");
 
-        for (const int numSamples : { blockSize, 1, 37, blockSize, blockSize - 1 })
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (configuration.numInputs));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (configuration.numOutputs));
+        ASSERT_TRUE (plugin->setBusesLayout (layout));
+        plugin->prepareToPlay (sampleRate, blockSize);
+
+        // Every block size the host may use up to the prepared one, in each
+        // metering mode there is: the metering never touches the audio.
+        const std::vector<float> lrmsValues = lrmsIndex() >= 0 ? std::vector<float> { 0.0f, 1.0f } : std::vector<float> { 0.0f };
+
+        for (const float lrms : lrmsValues)
         {
-            juce::AudioBuffer<float> input (2, numSamples);
+            if (lrmsIndex() >= 0)
+                parameter (*plugin, lrmsIndex()).setValue (lrms);
 
-            for (int i = 0; i < numSamples; ++i)
+            int position = 0;
+
+            for (const int numSamples : { blockSize, 1, 37, blockSize, blockSize - 1 })
             {
-                const auto t = (double) (position + i) / sampleRate;
-                input.setSample (0, i, (float) (0.9 * std::sin (juce::MathConstants<double>::twoPi * 997.0 * t)));
-                input.setSample (1, i, (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 3001.0 * t + 0.3)));
+                juce::AudioBuffer<float> input (2, numSamples);
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const auto t = (double) (position + i) / sampleRate;
+                    input.setSample (0, i, (float) (0.9 * std::sin (juce::MathConstants<double>::twoPi * 997.0 * t)));
+                    input.setSample (1, i, (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 3001.0 * t + 0.3)));
+                }
+
+                // Full scale and the smallest normal value pass unchanged as well.
+                if (numSamples > 2)
+                {
+                    input.setSample (0, 0, 1.0f);
+                    input.setSample (1, 1, -1.0f);
+                    input.setSample (1, 2, std::numeric_limits<float>::min());
+                }
+
+                // Outputs beyond the inputs hold something else before the call.
+                juce::AudioBuffer<float> buffer (input);
+                for (int ch = configuration.numInputs; ch < buffer.getNumChannels(); ++ch)
+                    buffer.applyGain (ch, 0, numSamples, -0.5f);
+
+                juce::MidiBuffer midi;
+                plugin->processBlock (buffer, midi);
+                position += numSamples;
+
+                // Each input reaches its own output; a single input also the second.
+                for (int ch = 0; ch < configuration.numOutputs; ++ch)
+                {
+                    const auto source = ch < configuration.numInputs ? ch : 0;
+                    EXPECT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (source),
+                                            sizeof (float) * (size_t) numSamples), 0)
+                        << "output " << ch << ", block of " << numSamples << ", LR/MS " << lrms;
+                }
+
+                EXPECT_TRUE (midi.isEmpty());
             }
-
-            // Full scale and the smallest normal value pass unchanged as well.
-            if (numSamples > 2)
-            {
-                input.setSample (0, 0, 1.0f);
-                input.setSample (1, 1, -1.0f);
-                input.setSample (1, 2, std::numeric_limits<float>::min());
-            }
-
-            juce::AudioBuffer<float> buffer (input);
-            juce::MidiBuffer midi;
-            plugin->processBlock (buffer, midi);
-            position += numSamples;
-
-            for (int ch = 0; ch < 2; ++ch)
-                EXPECT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch),
-                                        sizeof (float) * (size_t) numSamples), 0)
-                    << "channel " << ch << ", block of " << numSamples << ", LR/MS " << lrms;
-
-            EXPECT_TRUE (midi.isEmpty());
         }
-    }
 
-    plugin->releaseResources();
+        plugin->releaseResources();
+    }
 }
 
 //==============================================================================
-TEST_F (OrloVstHost, ParameterNames)
+TEST_P (VstHost, ParameterNames)
 {
-    EXPECT_EQ (dispatchText (*effect, vst2::effGetParamName, lrmsIndex), " LR/MS ");
-    EXPECT_EQ (dispatchText (*effect, vst2::effGetParamName, holdIndex), "Hold");
-
-    // JUCE's host trims what the plug-in reports.
-    EXPECT_EQ (parameter (*plugin, lrmsIndex).getName (64), "LR/MS");
-    EXPECT_EQ (parameter (*plugin, holdIndex).getName (64), "Hold");
+    for (int index = 0; index < edition().numParameters(); ++index)
+    {
+        const juce::String name (edition().parameterNames[(size_t) index]);
+        EXPECT_EQ (dispatchText (*effect, vst2::effGetParamName, index), name);
+        // JUCE's host trims what the plug-in reports.
+        EXPECT_EQ (parameter (*plugin, index).getName (64), name.trim());
+    }
 }
 
-TEST_F (OrloVstHost, ParametersStartAtLeftRightAndHoldOff)
+TEST_P (VstHost, ParametersStartAtLeftRightAndHoldOff)
 {
-    EXPECT_EQ (parameter (*plugin, lrmsIndex).getValue(), 0.0f);
-    EXPECT_EQ (parameter (*plugin, holdIndex).getValue(), 0.0f);
-    EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, lrmsIndex), " LR ");
-    EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, holdIndex), "Off");
+    EXPECT_EQ (parameter (*plugin, holdIndex()).getValue(), 0.0f);
+    EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, holdIndex()), "Off");
+
+    if (lrmsIndex() >= 0)
+    {
+        EXPECT_EQ (parameter (*plugin, lrmsIndex()).getValue(), 0.0f);
+        EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, lrmsIndex()), " LR ");
+    }
 }
 
-TEST_F (OrloVstHost, ParameterValuesAndTexts)
+TEST_P (VstHost, ParameterValuesAndTexts)
 {
     // The Hold text names the hold mode, the integer part of 2x + 0.5.
-    const struct { int index; float value; const char* text; } cases[] = {
-        { lrmsIndex, 0.0f,   " LR " },
-        { lrmsIndex, 0.499f, " LR " },
-        { lrmsIndex, 0.5f,   " MS " },   // the text turns at 0.5 itself
-        { lrmsIndex, 0.8f,   " MS " },
-        { lrmsIndex, 1.0f,   " MS " },
-        { holdIndex, 0.0f,   "Off" },
-        { holdIndex, 0.24f,  "Off" },
-        { holdIndex, 0.25f,  "Infinity" },
-        { holdIndex, 0.3f,   "Infinity" },
-        { holdIndex, 0.5f,   "Infinity" },
-        { holdIndex, 0.74f,  "Infinity" },
-        { holdIndex, 0.75f,  "On" },
-        { holdIndex, 1.0f,   "On" },
-        { holdIndex, 0.1f,   "Off" },
+    struct Case { bool lrms; float value; const char* text; };
+    const Case cases[] = {
+        { true, 0.0f,    " LR " },
+        { true, 0.499f,  " LR " },
+        { true, 0.5f,    " MS " },   // the text turns at 0.5 itself
+        { true, 0.8f,    " MS " },
+        { true, 1.0f,    " MS " },
+        { false, 0.0f,   "Off" },
+        { false, 0.24f,  "Off" },
+        { false, 0.25f,  "Infinity" },
+        { false, 0.3f,   "Infinity" },
+        { false, 0.5f,   "Infinity" },
+        { false, 0.74f,  "Infinity" },
+        { false, 0.75f,  "On" },
+        { false, 1.0f,   "On" },
+        { false, 0.1f,   "Off" },
     };
 
     for (const auto& c : cases)
     {
-        auto& param = parameter (*plugin, c.index);
+        const auto index = c.lrms ? lrmsIndex() : holdIndex();
+        if (index < 0)
+            continue;
+
+        auto& param = parameter (*plugin, index);
         param.setValue (c.value);
-        const auto context = "parameter " + juce::String (c.index) + " at " + juce::String (c.value);
+        const auto context = "parameter " + juce::String (index) + " at " + juce::String (c.value);
 
         EXPECT_EQ (param.getValue(), c.value) << context;
-        EXPECT_EQ (effect->getParameter (effect, c.index), c.value) << context;
-        EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, c.index), c.text) << context;
+        EXPECT_EQ (effect->getParameter (effect, index), c.value) << context;
+        EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, index), c.text) << context;
     }
 }
 
-TEST_F (OrloVstHost, ParametersAreIndependent)
-{
-    parameter (*plugin, holdIndex).setValue (1.0f);
-    EXPECT_EQ (parameter (*plugin, lrmsIndex).getValue(), 0.0f);
+/** The editions with more than one parameter. */
+class StereoVstHost : public VstHost {};
 
-    parameter (*plugin, lrmsIndex).setValue (0.6f);
-    EXPECT_EQ (parameter (*plugin, holdIndex).getValue(), 1.0f);
-    EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, holdIndex), "On");
+TEST_P (StereoVstHost, ParametersAreIndependent)
+{
+    parameter (*plugin, holdIndex()).setValue (1.0f);
+    EXPECT_EQ (parameter (*plugin, lrmsIndex()).getValue(), 0.0f);
+
+    parameter (*plugin, lrmsIndex()).setValue (0.6f);
+    EXPECT_EQ (parameter (*plugin, holdIndex()).getValue(), 1.0f);
+    EXPECT_EQ (dispatchText (*effect, vst2::effGetParamDisplay, holdIndex()), "On");
 }
 
 //==============================================================================
-TEST_F (OrloVstHost, StateChunkCarriesBothParameters)
+TEST_P (VstHost, StateChunkCarriesTheParameters)
 {
     const auto hold = 0.3f, lrms = 1.0f;
-    parameter (*plugin, holdIndex).setValue (hold);
-    parameter (*plugin, lrmsIndex).setValue (lrms);
+    parameter (*plugin, holdIndex()).setValue (hold);
+    if (lrmsIndex() >= 0)
+        parameter (*plugin, lrmsIndex()).setValue (lrms);
 
     const auto chunk = rawChunk();
     ASSERT_GT (chunk.getSize(), 0u);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     ASSERT_NE (xml, nullptr);
 
-    EXPECT_EQ (xml->getTagName(), "ZDKORLOsettings");
-    ASSERT_EQ (xml->getNumAttributes(), 2);
+    EXPECT_EQ (xml->getTagName(), edition().stateTag);
+    ASSERT_EQ (xml->getNumAttributes(), edition().numParameters());
     EXPECT_EQ (xml->getAttributeName (0), "hold");
     EXPECT_EQ (xml->getAttributeValue (0), stateNumber (hold));
-    EXPECT_EQ (xml->getAttributeName (1), "LRMS");
-    EXPECT_EQ (xml->getAttributeValue (1), stateNumber (lrms));
+    if (lrmsIndex() >= 0)
+    {
+        EXPECT_EQ (xml->getAttributeName (1), "LRMS");
+        EXPECT_EQ (xml->getAttributeValue (1), stateNumber (lrms));
+    }
     EXPECT_EQ (stateNumber (hold), "0.300000012");
     EXPECT_EQ (xml->getNumChildElements(), 0);
 }
 
-TEST_F (OrloVstHost, StateTravelsToASecondInstance)
+TEST_P (VstHost, StateTravelsToASecondInstance)
 {
     const struct { float hold; float lrms; } cases[] = {
         { 0.3f, 1.0f },
@@ -331,8 +418,9 @@ TEST_F (OrloVstHost, StateTravelsToASecondInstance)
 
     for (const auto& c : cases)
     {
-        parameter (*plugin, holdIndex).setValue (c.hold);
-        parameter (*plugin, lrmsIndex).setValue (c.lrms);
+        parameter (*plugin, holdIndex()).setValue (c.hold);
+        if (lrmsIndex() >= 0)
+            parameter (*plugin, lrmsIndex()).setValue (c.lrms);
 
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
@@ -342,19 +430,30 @@ TEST_F (OrloVstHost, StateTravelsToASecondInstance)
         ASSERT_NE (second, nullptr);
         second->setStateInformation (state.getData(), (int) state.getSize());
 
-        EXPECT_EQ (parameter (*second, holdIndex).getValue(), c.hold);
-        EXPECT_EQ (parameter (*second, lrmsIndex).getValue(), c.lrms);
+        EXPECT_EQ (parameter (*second, holdIndex()).getValue(), c.hold);
 
         auto* secondEffect = effectOf (*second);
         ASSERT_NE (secondEffect, nullptr);
-        EXPECT_EQ (dispatchText (*secondEffect, vst2::effGetParamDisplay, lrmsIndex),
-                   dispatchText (*effect, vst2::effGetParamDisplay, lrmsIndex));
+        EXPECT_EQ (dispatchText (*secondEffect, vst2::effGetParamDisplay, holdIndex()),
+                   dispatchText (*effect, vst2::effGetParamDisplay, holdIndex()));
+
+        if (lrmsIndex() >= 0)
+        {
+            EXPECT_EQ (parameter (*second, lrmsIndex()).getValue(), c.lrms);
+            EXPECT_EQ (dispatchText (*secondEffect, vst2::effGetParamDisplay, lrmsIndex()),
+                       dispatchText (*effect, vst2::effGetParamDisplay, lrmsIndex()));
+        }
     }
 }
 
-TEST_F (OrloVstHost, ChunksAreAppliedOrAbsorbed)
+TEST_P (VstHost, ChunksAreAppliedOrAbsorbed)
 {
     constexpr float hold = 0.75f, lrms = 0.25f;
+    const juce::String tag (edition().stateTag);
+    const auto element = [] (const juce::String& tagName, const juce::String& attributes)
+    {
+        return chunkFromXml ("<" + tagName + " " + attributes + "/>");
+    };
 
     juce::MemoryBlock garbage (64);
     {
@@ -363,7 +462,7 @@ TEST_F (OrloVstHost, ChunksAreAppliedOrAbsorbed)
             garbage[i] = (char) random.nextInt (256);
     }
 
-    auto truncated = chunkFromXml ("<ZDKORLOsettings hold=\"0\" LRMS=\"1\"/>");
+    auto truncated = element (tag, "hold=\"0\" LRMS=\"1\"");
     truncated.setSize (truncated.getSize() / 2);
 
     // copyXmlToBinary's header followed by text that is no XML.
@@ -381,30 +480,36 @@ TEST_F (OrloVstHost, ChunksAreAppliedOrAbsorbed)
         { "truncated",         truncated, hold, lrms },
         { "one byte",          juce::MemoryBlock ("\x56", 1), hold, lrms },
         { "text is no XML",    notXml,    hold, lrms },
-        { "other product",     chunkFromXml ("<ZDKKETTAsettings hold=\"0\" LRMS=\"1\"/>"), hold, lrms },
-        { "no attributes",     chunkFromXml ("<ZDKORLOsettings/>"), hold, lrms },
+        { "other product",     element ("ZDKKETTAsettings", "hold=\"0\" LRMS=\"1\""), hold, lrms },
+        { "sibling edition",   element (edition().foreignStateTag, "hold=\"0\" LRMS=\"1\""), hold, lrms },
+        { "no attributes",     element (tag, {}), hold, lrms },
         // this edition's state: what it carries is applied
-        { "tag in any case",   chunkFromXml ("<zdkorloSETTINGS hold=\"0.5\" LRMS=\"0.75\"/>"), 0.5f, 0.75f },
-        { "names in any case", chunkFromXml ("<ZDKORLOsettings HOLD=\"1\" lrms=\"0\"/>"), 1.0f, 0.0f },
-        { "hold only",         chunkFromXml ("<ZDKORLOsettings hold=\"0.5\"/>"), 0.5f, lrms },
+        { "tag in any case",   element (tag.toLowerCase(), "hold=\"0.5\" LRMS=\"0.75\""), 0.5f, 0.75f },
+        { "names in any case", element (tag.toUpperCase(), "HOLD=\"1\" lrms=\"0\""), 1.0f, 0.0f },
+        { "hold only",         element (tag, "hold=\"0.5\""), 0.5f, lrms },
     };
 
     for (const auto& c : cases)
     {
-        effect->setParameter (effect, holdIndex, hold);
-        effect->setParameter (effect, lrmsIndex, lrms);
+        effect->setParameter (effect, holdIndex(), hold);
+        if (lrmsIndex() >= 0)
+            effect->setParameter (effect, lrmsIndex(), lrms);
 
         setRawChunk (c.chunk);
 
-        EXPECT_EQ (effect->getParameter (effect, holdIndex), c.hold) << c.name;
-        EXPECT_EQ (effect->getParameter (effect, lrmsIndex), c.lrms) << c.name;
+        EXPECT_EQ (effect->getParameter (effect, holdIndex()), c.hold) << c.name;
+        if (lrmsIndex() >= 0)
+        {
+            EXPECT_EQ (effect->getParameter (effect, lrmsIndex()), c.lrms) << c.name;
+        }
     }
 }
 
-TEST_F (OrloVstHost, DamagedProjectStateIsAbsorbed)
+TEST_P (VstHost, DamagedProjectStateIsAbsorbed)
 {
-    parameter (*plugin, holdIndex).setValue (0.75f);
-    parameter (*plugin, lrmsIndex).setValue (1.0f);
+    parameter (*plugin, holdIndex()).setValue (0.75f);
+    if (lrmsIndex() >= 0)
+        parameter (*plugin, lrmsIndex()).setValue (1.0f);
 
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
@@ -422,12 +527,21 @@ TEST_F (OrloVstHost, DamagedProjectStateIsAbsorbed)
 
     auto second = createInstance();
     ASSERT_NE (second, nullptr);
-    parameter (*second, holdIndex).setValue (0.25f);
-    parameter (*second, lrmsIndex).setValue (0.5f);
+    parameter (*second, holdIndex()).setValue (0.25f);
+    if (lrmsIndex() >= 0)
+        parameter (*second, lrmsIndex()).setValue (0.5f);
 
     second->setStateInformation (state.getData(), (int) state.getSize());
 
-    EXPECT_EQ (parameter (*second, holdIndex).getValue(), 0.25f);
-    EXPECT_EQ (parameter (*second, lrmsIndex).getValue(), 0.5f);
+    EXPECT_EQ (parameter (*second, holdIndex()).getValue(), 0.25f);
+    if (lrmsIndex() >= 0)
+    {
+        EXPECT_EQ (parameter (*second, lrmsIndex()).getValue(), 0.5f);
+    }
 }
+
+std::string labelOf (const ::testing::TestParamInfo<int>& testInfo) { return editions[testInfo.param]->label; }
+
+INSTANTIATE_TEST_SUITE_P (Editions, VstHost, ::testing::Values (0, 1), labelOf);
+INSTANTIATE_TEST_SUITE_P (Editions, StereoVstHost, ::testing::Values (0), labelOf);
 } // namespace

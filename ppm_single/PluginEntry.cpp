@@ -1,0 +1,6 @@
+#include "ZdkKettaMAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZdkKettaMAudioProcessor();
+}

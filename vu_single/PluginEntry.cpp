@@ -1,0 +1,6 @@
+#include "ZdkOrloMAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZdkOrloMAudioProcessor();
+}
