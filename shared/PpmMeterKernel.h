@@ -158,8 +158,17 @@ private:
 
         if (! holdMayFall)
         {
-            holdLevel = flushed (select (raised, level, holdLevel));
-            holdCounter = select (raised, zero, holdCounter) + T::broadcast (1.0);
+            // Mostly no needle rises above its hold: then the hold waits on nothing.
+            if (anyLane (raised))
+            {
+                holdLevel = flushed (select (raised, level, holdLevel));
+                holdCounter = select (raised, zero, holdCounter) + T::broadcast (1.0);
+            }
+            else
+            {
+                holdLevel = flushed (holdLevel);
+                holdCounter = holdCounter + T::broadcast (1.0);
+            }
             return;
         }
 

@@ -227,8 +227,13 @@ struct VuLanes
 
         if (! holdMayFall)
         {
-            holdLevel = select (raised, level, holdLevel);
-            holdCounter = select (raised, zero, holdCounter) + T::broadcast (1.0);
+            // Mostly no needle rises to its hold: then the hold waits on nothing.
+            if (anyLane (raised))
+            {
+                holdLevel = select (raised, level, holdLevel);
+                holdCounter = select (raised, zero, holdCounter);
+            }
+            holdCounter = holdCounter + T::broadcast (1.0);
             return;
         }
 
