@@ -46,6 +46,7 @@ inline double negate (double v) noexcept { return -v; }
 inline double minimum (double a, double b) noexcept { return b < a ? b : a; }
 inline bool anyLane (bool m) noexcept { return m; }
 inline double selectWhereNegative (double v, double ifNegative, double otherwise) noexcept { return std::signbit (v) ? ifNegative : otherwise; }
+inline bool allLanesNegative (double v) noexcept { return std::signbit (v); }
 
 /** The value rounded to single precision, carried on in double. */
 inline double roundedToFloat (double v) noexcept { return (double) (float) v; }
@@ -107,6 +108,16 @@ inline Lanes2 selectWhereNegative (Lanes2 v, Lanes2 ifNegative, Lanes2 otherwise
     return (Lanes2) _mm_blendv_pd ((__m128d) otherwise, (__m128d) ifNegative, (__m128d) v);
    #else
     return (Mask2) v < 0 ? ifNegative : otherwise;
+   #endif
+}
+
+/** Every lane's sign bit is set. */
+inline bool allLanesNegative (Lanes2 v) noexcept
+{
+   #if defined(__SSE2__)
+    return _mm_movemask_pd ((__m128d) v) == 3;
+   #else
+    return (Mask2) v[0] < 0 && (Mask2) v[1] < 0;
    #endif
 }
 

@@ -140,8 +140,14 @@ struct PpmLanes
         // input is above the level exactly where the difference is positive, and
         // where it is zero both steps are zero. (Neither is ever -0: both are sums
         // of non-negative values.)
+        // Most samples fall in every needle: that case skips the pick altogether,
+        // which takes the blend off the recursion while the branch is foreseen.
         const V difference = in - level;
-        level = flushed (level + selectWhereNegative (difference, difference * releaseCoef, difference * attackCoef));
+
+        if (allLanesNegative (difference))
+            level = flushed (level + difference * releaseCoef);
+        else
+            level = flushed (level + selectWhereNegative (difference, difference * releaseCoef, difference * attackCoef));
         followPeak();
     }
 
