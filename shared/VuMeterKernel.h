@@ -196,25 +196,46 @@ struct VuLanes
         // multiplied in this order.
         const V in = r * T::broadcast (1.4142136) * calibration * inputGain * T::broadcast (0.8) * T::broadcast (1.033);
 
-        // Both filters' next outputs come from the one history; the comparison with
-        // the reading only picks one, so it stays off the recursion's critical path.
+        // The release filter runs where the input is not above the reading, the
+        // attack filter elsewhere; each flips its own offset when it runs.
         const Mask attackRuns = greater (in, level);
-        const V attackFlipped = negate (attackOffset);
-        const V releaseFlipped = negate (releaseOffset);
-        const V attackIn = in + attackFlipped;
-        const V releaseIn = in + releaseFlipped;
-        const V attackOut = attackB0 * attackIn + attackB1 * x1 + attackB2 * x2 - attackA1 * y1Offset - attackA2 * y2;
-        const V releaseOut = releaseB0 * releaseIn + releaseB1 * x1 + releaseB2 * x2 - releaseA1 * y1Offset - releaseA2 * y2;
+        V out;
 
-        const V out = select (attackRuns, attackOut, releaseOut);
-        const V offset = select (attackRuns, attackFlipped, releaseFlipped);
-        attackOffset = select (attackRuns, attackFlipped, attackOffset);
-        releaseOffset = select (attackRuns, releaseOffset, releaseFlipped);
-        x2 = x1;
-        x1 = select (attackRuns, attackIn, releaseIn);
-        y2 = y1Offset;
-        y1 = out;
-        y1Offset = out + offset;
+        if (! anyLane (attackRuns))
+        {
+            // Most samples fall in every needle: only the release filter runs, and
+            // no pick sits on the recursion while the branch is foreseen.
+            releaseOffset = negate (releaseOffset);
+            const V releaseIn = in + releaseOffset;
+            out = releaseB0 * releaseIn + releaseB1 * x1 + releaseB2 * x2 - releaseA1 * y1Offset - releaseA2 * y2;
+            x2 = x1;
+            x1 = releaseIn;
+            y2 = y1Offset;
+            y1 = out;
+            y1Offset = out + releaseOffset;
+        }
+        else
+        {
+            // Both filters' next outputs come from the one history; the comparison
+            // with the reading only picks one, off the recursion's critical path.
+            const V attackFlipped = negate (attackOffset);
+            const V releaseFlipped = negate (releaseOffset);
+            const V attackIn = in + attackFlipped;
+            const V releaseIn = in + releaseFlipped;
+            const V attackOut = attackB0 * attackIn + attackB1 * x1 + attackB2 * x2 - attackA1 * y1Offset - attackA2 * y2;
+            const V releaseOut = releaseB0 * releaseIn + releaseB1 * x1 + releaseB2 * x2 - releaseA1 * y1Offset - releaseA2 * y2;
+
+            out = select (attackRuns, attackOut, releaseOut);
+            const V offset = select (attackRuns, attackFlipped, releaseFlipped);
+            attackOffset = select (attackRuns, attackFlipped, attackOffset);
+            releaseOffset = select (attackRuns, releaseOffset, releaseFlipped);
+            x2 = x1;
+            x1 = select (attackRuns, attackIn, releaseIn);
+            y2 = y1Offset;
+            y1 = out;
+            y1Offset = out + offset;
+        }
+
         level = roundedToFloat (out);
 
         // Overs on the gained input, in single precision.
