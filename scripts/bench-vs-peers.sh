@@ -29,11 +29,17 @@ ours_ns() {
         python3 -c 'import json,sys; d=json.load(sys.stdin); print("%.3f" % min(b["time_per_frame"]*1e9 for b in d["benchmarks"] if b.get("run_type")=="iteration"))'
 }
 
-vu_peer=$(peer_ns VUstereo); ppm_peer=$(peer_ns BBCstereo)
-vu=$(ours_ns ProcessBlock/StereoVU); ppm=$(ours_ns ProcessBlock/StereoPPM)
-vu_peer_again=$(peer_ns VUstereo); ppm_peer_again=$(peer_ns BBCstereo)
-vu_peer=$(awk -v a="$vu_peer" -v b="$vu_peer_again" 'BEGIN {print (a < b ? a : b)}')
-ppm_peer=$(awk -v a="$ppm_peer" -v b="$ppm_peer_again" 'BEGIN {print (a < b ? a : b)}')
+least() { awk -v a="$1" -v b="$2" 'BEGIN {print (a < b ? a : b)}'; }
 
-printf "%-12s %8s ns  x42 %-10s %8s ns  ratio %.2fx\n" "stereo VU" "$vu" VUstereo "$vu_peer" "$(awk -v a="$vu" -v b="$vu_peer" 'BEGIN {print a / b}')"
-printf "%-12s %8s ns  x42 %-10s %8s ns  ratio %.2fx\n" "stereo PPM" "$ppm" BBCstereo "$ppm_peer" "$(awk -v a="$ppm" -v b="$ppm_peer" 'BEGIN {print a / b}')"
+# Each edition beside its peer: ours between two measurements of the peer, the
+# least of each taken.
+for pair in StereoVU:VUstereo StereoPPM:BBCstereo SingleVU:VUmono SinglePPM:BBCmono; do
+    ours=${pair%%:*}
+    peer=${pair##*:}
+    before=$(peer_ns "$peer")
+    mine=$(ours_ns "ProcessBlock/$ours")
+    after=$(peer_ns "$peer")
+    theirs=$(least "$before" "$after")
+    printf "%-10s %7s ns per frame   x42 %-10s %7s ns   ratio %.2fx\n" "$ours" "$mine" "$peer" "$theirs" \
+        "$(awk -v a="$mine" -v b="$theirs" 'BEGIN {print a / b}')"
+done
