@@ -543,23 +543,23 @@ TEST_F (OrloEditorTest, KnobCommandsStoreTheirSettingWithSinglePrecisionFactors)
         double position;
         int panelIndex;
         float factor;
-        juce::String orlo::BackPanel::*text;
+        juce::String* text;
     };
 
     auto& b = back();
     const Case cases[] = {
-        { "reference at the top: 0.999984, not 1", b.referenceKnob.get(),   24.0, 5, 0.041666f, &orlo::BackPanel::referenceText },
-        { "reference at 12",                       b.referenceKnob.get(),   12.0, 5, 0.041666f, &orlo::BackPanel::referenceText },
-        { "integration at the top: exactly 1",     b.integrationKnob.get(), 20.0, 6, 0.05f,     &orlo::BackPanel::integrationText },
-        { "integration at 7",                      b.integrationKnob.get(), 7.0,  6, 0.05f,     &orlo::BackPanel::integrationText },
-        { "hold time at the top: exactly 1",       b.holdTimeKnob.get(),    20.0, 8, 0.05f,     &orlo::BackPanel::holdText },
-        { "hold time at 10",                       b.holdTimeKnob.get(),    10.0, 8, 0.05f,     &orlo::BackPanel::holdText },
+        { "reference at the top: 0.999984, not 1", b.referenceKnob,   24.0, 5, 0.041666f, &b.referenceText },
+        { "reference at 12",                       b.referenceKnob,   12.0, 5, 0.041666f, &b.referenceText },
+        { "integration at the top: exactly 1",     b.integrationKnob, 20.0, 6, 0.05f,     &b.integrationText },
+        { "integration at 7",                      b.integrationKnob, 7.0,  6, 0.05f,     &b.integrationText },
+        { "hold time at the top: exactly 1",       b.holdTimeKnob,    20.0, 8, 0.05f,     &b.holdText },
+        { "hold time at 10",                       b.holdTimeKnob,    10.0, 8, 0.05f,     &b.holdText },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto textBefore = b.*c.text;
+        const auto textBefore = *c.text;
 
         c.knob->setValue (c.position, juce::sendNotificationSync);
         deliverPendingMessages();
@@ -568,8 +568,8 @@ TEST_F (OrloEditorTest, KnobCommandsStoreTheirSettingWithSinglePrecisionFactors)
         EXPECT_EQ (processor->getSharedSetting (c.panelIndex), expected);
 
         tick();
-        EXPECT_EQ (b.*c.text, processor->getSettingText (c.panelIndex));
-        EXPECT_NE (b.*c.text, textBefore);
+        EXPECT_EQ (*c.text, processor->getSettingText (c.panelIndex));
+        EXPECT_NE (*c.text, textBefore);
         EXPECT_EQ (c.knob->getValue(), c.position) << "the knob the user turned stays where it is";
     }
 
@@ -626,10 +626,10 @@ TEST_F (OrloEditorTest, FineKnobsArePushedOnlyWhenTheirTextChanged)
     };
 
     const Case cases[] = {
-        { "reference 0.3 -> 7.2 -> 7.25 -> 7",     orlo::referenceSetting,   0.3f,  b.referenceKnob.get(),   24.0 },
-        { "reference 0.6 -> 14.4 -> 14.5 -> 15",   orlo::referenceSetting,   0.6f,  b.referenceKnob.get(),   24.0 },
-        { "integration 0.21 -> 4.2 -> 4.25 -> 4",  orlo::integrationSetting, 0.21f, b.integrationKnob.get(), 20.0 },
-        { "hold 0.8 -> 16",                        orlo::holdTimeSetting,    0.8f,  b.holdTimeKnob.get(),    20.0 },
+        { "reference 0.3 -> 7.2 -> 7.25 -> 7",     orlo::referenceSetting,   0.3f,  b.referenceKnob,   24.0 },
+        { "reference 0.6 -> 14.4 -> 14.5 -> 15",   orlo::referenceSetting,   0.6f,  b.referenceKnob,   24.0 },
+        { "integration 0.21 -> 4.2 -> 4.25 -> 4",  orlo::integrationSetting, 0.21f, b.integrationKnob, 20.0 },
+        { "hold 0.8 -> 16",                        orlo::holdTimeSetting,    0.8f,  b.holdTimeKnob,    20.0 },
     };
 
     for (const auto& c : cases)
@@ -761,7 +761,7 @@ TEST_F (OrloEditorTest, PressesOnTheNamePlateFlipToTheSettingsAndBack)
     }
 }
 
-TEST_F (OrloEditorTest, HelpButtonOpensOnlyAnExistingManualFile)
+TEST_F (OrloEditorTest, HelpButtonOpensOnlyAnExistingManualFileOrFolder)
 {
     std::vector<juce::File> opened;
     zdk::setManualOpener ([&opened] (const juce::File& f) { opened.push_back (f); return true; });
@@ -784,7 +784,7 @@ TEST_F (OrloEditorTest, HelpButtonOpensOnlyAnExistingManualFile)
         { "no manualpath value",     false, {},                                                 {} },
         { "empty path",              true,  {},                                                 {} },
         { "relative path",           true,  "Orlo Manual.pdf",                                  {} },
-        { "a folder",                true,  configFolder.getFullPathName(),                     {} },
+        { "a folder",                true,  configFolder.getFullPathName(),                     configFolder },
         { "a file that is not there", true, configFolder.getChildFile ("gone.pdf").getFullPathName(), {} },
         { "an existing file",        true,  manual.getFullPathName(),                           manual },
         { "an executable file",      true,  script.getFullPathName(),                           script },
