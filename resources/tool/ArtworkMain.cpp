@@ -9,11 +9,13 @@
 #include "ControlArtwork.h"
 #include "DialArtwork.h"
 #include "PanelArtwork.h"
+#include "PpmArtwork.h"
 
 #include "NeedleLaw.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -60,7 +62,19 @@ juce::Array<NamedImage> drawAll()
 
     // The single VU faces.
     images.add ({ "single_meter_background.png", makeSingleMeterBackground() });
-    images.add ({ "single_version_background.png", makeSingleVersionBackground() });
+    images.add ({ "single_version_background.png", makeSingleVersionBackground ("ZDK ORLOM", "VU METER") });
+
+    // The stereo PPM faces and the PPM's own strips.
+    const auto ppmSettings = makePpmSettingsBackground();
+    images.add ({ "ppm_led_strip.png", makePpmLedStrip() });
+    images.add ({ "ppm_mid_switch_strip.png", makePpmMidSwitchStrip (ppmSettings) });
+    images.add ({ "ppm_meter_background_lr.png", makePpmStereoMeterBackground (MeterCaptions::leftRight) });
+    images.add ({ "ppm_meter_background_ms.png", makePpmStereoMeterBackground (MeterCaptions::midSide) });
+    images.add ({ "ppm_settings_background.png", ppmSettings });
+
+    // The single PPM faces.
+    images.add ({ "ppm_single_meter_background.png", makePpmSingleMeterBackground() });
+    images.add ({ "ppm_single_version_background.png", makeSingleVersionBackground ("ZDK KETTAM", "PEAK PROGRAMME METER") });
     return images;
 }
 
@@ -81,88 +95,187 @@ const juce::Image& find (const juce::Array<NamedImage>& images, const juce::Stri
     return none;
 }
 
+/** How one edition's needle meter draws itself, for placing meters on previews. */
+struct PreviewMeter
+{
+    double (*angle) (double value);
+    zdk::NeedleMeterGeometry geometry;
+    juce::Colour needleColour, holdColour;
+    juce::Image led;
+    juce::Point<int> ledAt;
+    bool ledOnTop;
+
+    /** The meter at its place on a face: needle, hold needle and LED frame. */
+    void draw (juce::Graphics& g, double value, double holdValue, int ledFrame) const
+    {
+        const auto& m = geometry;
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (m.x, m.y, m.width, m.height);
+        g.setOrigin (m.x, m.y);
+
+        auto needle = [&] (double v, float r0, float r1, float thickness, juce::Colour colour)
+        {
+            const auto a = zdk::needlePoint (m.pivotX, m.pivotY, r0, angle (v));
+            const auto b = zdk::needlePoint (m.pivotX, m.pivotY, r1, angle (v));
+            juce::Path path;
+            path.startNewSubPath (a.x, a.y);
+            path.lineTo (b.x, b.y);
+            g.setColour (colour);
+            g.strokePath (path, juce::PathStrokeType (thickness));
+        };
+
+        if (! ledOnTop)
+            blit (g, led, ledAt.x, ledAt.y, 20, 20, 0, 20 * ledFrame);
+
+        needle (value, m.needleInnerRadius, m.needleOuterRadius, 2.4f, needleColour);
+        needle (holdValue, m.holdInnerRadius, m.holdOuterRadius, 2.8f, holdColour);
+
+        if (ledOnTop)
+            blit (g, led, ledAt.x, ledAt.y, 20, 20, 0, 20 * ledFrame);
+    }
+};
+
+PreviewMeter vuPreviewMeter (const juce::Array<NamedImage>& images, int x, int y)
+{
+    return { zdk::vuNeedleAngle, { x, y, 250, 116, 128.0f, 155.0f, 3.0f, 134.0f, 121.0f, 134.0f },
+             juce::Colours::black, juce::Colour (220, 0, 0), find (images, "led_strip.png"), { 181, 90 }, false };
+}
+
+PreviewMeter ppmPreviewMeter (const juce::Array<NamedImage>& images, const zdk::NeedleMeterGeometry& geometry)
+{
+    return { zdk::ppmNeedleAngle, geometry, juce::Colour (229, 218, 202), juce::Colour (255, 0, 0),
+             find (images, "ppm_led_strip.png"), { zdk::ppmLedX, zdk::ppmLedY }, true };
+}
+
+/** The version text and the settings' value texts, as the faces print them. */
+void printFaceText (juce::Graphics& g, const juce::String& text, int x, int y, int w)
+{
+    g.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
+    g.setFont (sansFont (10.0f));
+    g.drawFittedText (text, x, y, w, 14, juce::Justification::centredBottom, 1, 0.7f);
+}
+
+/** A reading of one meter on a preview: needle, hold needle and LED frame. */
+struct Reading
+{
+    double value, hold;
+    int ledFrame;
+};
+
+double gainOfDb (double dB)
+{
+    return std::pow (10.0, dB / 20.0);
+}
+
 /** The faces as the editors show them, controls in place, for looking at the set. */
 juce::Array<NamedImage> drawPreviews (const juce::Array<NamedImage>& images)
 {
     juce::Array<NamedImage> previews;
     const auto& knobs = find (images, "knob_strip.png");
-    const auto& hold = find (images, "hold_switch_strip.png");
-    const auto& help = find (images, "help_button_strip.png");
-    const auto& led = find (images, "led_strip.png");
     const auto& backlight = find (images, "backlight_strip.png");
 
-    auto needle = [] (juce::Graphics& g, int ox, int oy, double value, float thickness, juce::Colour colour, double r0)
+    // A meter face with its meters reading and the controls of its bottom row and
+    // corner, frames chosen by state: LR/MS button (stereo faces only), hold switch,
+    // help button.
+    auto meterFace = [&] (const juce::String& background, const std::vector<std::pair<PreviewMeter, Reading>>& meters,
+                          int lrmsFrame, int holdFrame, int helpFrame, int backlightFace)
     {
-        const auto a = zdk::needlePoint (128.0, 155.0, r0, zdk::vuNeedleAngle (value));
-        const auto b = zdk::needlePoint (128.0, 155.0, 134.0, zdk::vuNeedleAngle (value));
-        juce::Path path;
-        path.startNewSubPath ((float) ox + a.x, (float) oy + a.y);
-        path.lineTo ((float) ox + b.x, (float) oy + b.y);
-        g.setColour (colour);
-        g.strokePath (path, juce::PathStrokeType (thickness));
+        auto face = find (images, background).createCopy();
+        const bool stereo = face.getWidth() == 540;
+        juce::Graphics g (face);
+
+        for (const auto& [meter, reading] : meters)
+        {
+            if (backlightFace >= 0)
+                blit (g, backlight, meter.geometry.x, meter.geometry.y, 250, 122, 0, 122 * backlightFace);
+
+            meter.draw (g, reading.value, reading.hold, reading.ledFrame);
+        }
+
+        if (stereo)
+            blit (g, find (images, "lrms_button_strip.png"), 8, 142, 87, 24, 0, 24 * lrmsFrame);
+
+        blit (g, find (images, "hold_switch_strip.png"), stereo ? 442 : 176, 142, 78, 24, 0, 24 * holdFrame);
+        blit (g, find (images, "help_button_strip.png"), stereo ? 528 : 262, 0, 11, 11, 0, 11 * helpFrame);
+        return face;
     };
 
-    auto meter = [&] (juce::Graphics& g, int ox, int oy, double value, double holdValue, int ledFrame)
+    // A version or settings face with its texts printed and its knobs at the given frames.
+    auto backFace = [&] (const juce::String& background, const std::vector<std::pair<juce::Point<int>, int>>& knobFrames,
+                         const std::vector<std::pair<juce::String, juce::Rectangle<int>>>& texts)
     {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (ox, oy, 250, 116);
-        blit (g, led, ox + 181, oy + 90, 20, 20, 0, 20 * ledFrame);
-        needle (g, ox, oy, value, 2.4f, juce::Colours::black, 3.0);
-        needle (g, ox, oy, holdValue, 2.8f, juce::Colour (220, 0, 0), 121.0);
+        auto face = find (images, background).createCopy();
+        juce::Graphics g (face);
+
+        for (const auto& [at, frame] : knobFrames)
+            blit (g, knobs, at.x, at.y, 43, 41, 0, 41 * frame);
+
+        for (const auto& [text, box] : texts)
+            printFaceText (g, text, box.getX(), box.getY(), box.getWidth());
+
+        return face;
     };
 
     for (int face : { 0, 2, 4 })
-    {
-        auto front = find (images, "meter_background_lr.png").createCopy();
-        juce::Graphics g (front);
-        blit (g, backlight, 12, 16, 250, 122, 0, 122 * face);
-        blit (g, backlight, 277, 16, 250, 122, 0, 122 * face);
-        meter (g, 12, 16, 1.0, 1.2, 1);
-        meter (g, 277, 16, 0.5, 1.4, 2);
-        blit (g, find (images, "lrms_button_strip.png"), 8, 142, 87, 24, 0, 0);
-        blit (g, hold, 442, 142, 78, 24, 0, 24);
-        blit (g, help, 528, 0, 11, 11, 0, 0);
-        previews.add ({ "preview_meter_face_" + juce::String (face) + ".png", front });
-    }
+        previews.add ({ "preview_meter_face_" + juce::String (face) + ".png",
+                        meterFace ("meter_background_lr.png",
+                                   { { vuPreviewMeter (images, 12, 16), { 1.0, 1.2, 1 } },
+                                     { vuPreviewMeter (images, 277, 16), { 0.5, 1.4, 2 } } },
+                                   0, 1, 0, face) });
 
     {
-        auto back = find (images, "settings_background.png").createCopy();
-        juce::Graphics g (back);
-        auto knob = [&] (int x, int y, int frame) { blit (g, knobs, x, y, 43, 41, 0, 41 * frame); };
-        knob (195, 33, 25);
-        knob (105, 33, 25);
-        knob (24, 34, 25);
-        knob (64, 108, 25);
-        knob (434, 33, 44);
-        knob (475, 109, 12);
+        auto settings = backFace ("settings_background.png",
+                                  { { { 195, 33 }, 25 }, { { 105, 33 }, 25 }, { { 24, 34 }, 25 }, { { 64, 108 }, 25 },
+                                    { { 434, 33 }, 44 }, { { 475, 109 }, 12 } },
+                                  { { "v." ZDK_VERSION, { 290, 84, 110, 14 } }, { "-12.0dBFS", { 14, 73, 62, 14 } },
+                                    { "300ms", { 100, 72, 52, 14 } }, { "1.00s", { 59, 147, 52, 14 } } });
+        juce::Graphics g (settings);
         blit (g, find (images, "type_button_strip.png"), 140, 125, 65, 41, 0, 41);
         blit (g, find (images, "m_switch_strip.png"), 215, 125, 70, 41, 0, 41);
-        g.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
-        g.setFont (sansFont (10.0f));
-        g.drawFittedText ("v." ZDK_VERSION, 290, 84, 110, 14, juce::Justification::centredBottom, 1, 0.7f);
-        g.drawFittedText ("-12.0dBFS", 14, 73, 62, 14, juce::Justification::centredBottom, 1, 0.7f);
-        g.drawFittedText ("300ms", 100, 72, 52, 14, juce::Justification::centredBottom, 1, 0.7f);
-        g.drawFittedText ("1.00s", 59, 147, 52, 14, juce::Justification::centredBottom, 1, 0.7f);
-        previews.add ({ "preview_settings_face.png", back });
+        previews.add ({ "preview_settings_face.png", settings });
     }
 
+    previews.add ({ "preview_single_meter_face.png",
+                    meterFace ("single_meter_background.png", { { vuPreviewMeter (images, 12, 16), { 0.8, 1.05, 0 } } },
+                               0, 2, 1, 3) });
+    previews.add ({ "preview_single_version_face.png",
+                    backFace ("single_version_background.png", {}, { { "v." ZDK_VERSION, { 84, 84, 110, 14 } } }) });
+
+    // The stereo PPM meter face: left/right with the meters near the reference and
+    // an over on the right, mid/side at the needles' rest and stop.
+    previews.add ({ "preview_ppm_meter_face_lr.png",
+                    meterFace ("ppm_meter_background_lr.png",
+                               { { ppmPreviewMeter (images, zdk::ppmStereoMeterA), { 1.0, gainOfDb (4.0), 1 } },
+                                 { ppmPreviewMeter (images, zdk::ppmStereoMeterB), { gainOfDb (-6.0), gainOfDb (10.0), 2 } } },
+                               0, 1, 0, -1) });
+    previews.add ({ "preview_ppm_meter_face_ms.png",
+                    meterFace ("ppm_meter_background_ms.png",
+                               { { ppmPreviewMeter (images, zdk::ppmStereoMeterA), { 0.19, 0.19, 0 } },
+                                 { ppmPreviewMeter (images, zdk::ppmStereoMeterB), { 32.0, 32.0, 0 } } },
+                               1, 2, 1, -1) });
+
+    // The stereo PPM settings face with every control at its default.
     {
-        auto single = find (images, "single_meter_background.png").createCopy();
-        juce::Graphics g (single);
-        blit (g, backlight, 12, 16, 250, 122, 0, 122 * 3);
-        meter (g, 12, 16, 0.8, 1.05, 0);
-        blit (g, hold, 176, 142, 78, 24, 0, 48);
-        blit (g, help, 262, 0, 11, 11, 0, 11);
-        previews.add ({ "preview_single_meter_face.png", single });
-
-        auto version = find (images, "single_version_background.png").createCopy();
-        juce::Graphics gv (version);
-        gv.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
-        gv.setFont (sansFont (10.0f));
-        gv.drawFittedText ("v." ZDK_VERSION, 84, 84, 110, 14, juce::Justification::centredBottom, 1, 0.7f);
-        previews.add ({ "preview_single_version_face.png", version });
+        auto settings = backFace ("ppm_settings_background.png",
+                                  { { { 24, 34 }, referenceKnobFrame (12) }, { { 136, 33 }, uniformKnobFrame (10, 20) },
+                                    { { 80, 109 }, uniformKnobFrame (10, 20) }, { { 192, 109 }, uniformKnobFrame (10, 20) },
+                                    { { 418, 33 }, overReferenceFrames[0] }, { { 475, 109 }, overCountFrames[2] } },
+                                  { { "v." ZDK_VERSION, { 280, 84, 110, 14 } }, { "-12.0dBFS", { 14, 73, 62, 14 } },
+                                    { "10.1ms", { 132, 72, 52, 14 } }, { "1.00s", { 75, 147, 52, 14 } },
+                                    { "1.00s", { 187, 147, 52, 14 } } });
+        juce::Graphics g (settings);
+        blit (g, find (images, "ppm_mid_switch_strip.png"), ppmMidSwitchX, ppmMidSwitchY, ppmMidSwitchWidth,
+              ppmMidSwitchHeight, 0, ppmMidSwitchHeight * 1);
+        previews.add ({ "preview_ppm_settings_face.png", settings });
     }
 
+    // The single PPM faces.
+    previews.add ({ "preview_single_ppm_meter_face.png",
+                    meterFace ("ppm_single_meter_background.png",
+                               { { ppmPreviewMeter (images, zdk::ppmSingleMeter), { gainOfDb (-2.0), gainOfDb (8.0), 1 } } },
+                               0, 2, 0, -1) });
+    previews.add ({ "preview_single_ppm_version_face.png",
+                    backFace ("ppm_single_version_background.png", {}, { { "v." ZDK_VERSION, { 82, 84, 110, 14 } } }) });
     return previews;
 }
 
