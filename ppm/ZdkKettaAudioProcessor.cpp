@@ -1,4 +1,5 @@
 #include "ZdkKettaAudioProcessor.h"
+#include "ZdkKettaAudioProcessorEditor.h"
 
 #include "HoldMode.h"
 #include "MeterBlocks.h"
@@ -113,7 +114,7 @@ void ZdkKettaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 juce::AudioProcessorEditor* ZdkKettaAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZdkKettaAudioProcessorEditor (*this);
 }
 
 //==============================================================================

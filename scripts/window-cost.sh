@@ -7,11 +7,15 @@
 #
 # measures the stereo VU (OrloAax) and the stereo PPM (KettaAax) windows with a
 # steady tone and in silence (ZDK_WINDOWS="OrloAax" measures one of them).
+# The machine should be otherwise idle: the figures are small differences of
+# larger ones.
 set -eu
 
 build="${1:-build}"
 seconds="${2:-10}"
 tool="$build/benchmarks/window_cost"
+# ZDK_PLUGINS names another folder of plug-ins (another build's) to measure.
+plugins="${ZDK_PLUGINS:-$build/plugins}"
 [ -x "$tool" ] || { echo "build $tool first" >&2; exit 1; }
 
 # Settings store of its own, so the user's settings stay untouched.
@@ -34,7 +38,7 @@ for module in ${ZDK_WINDOWS:-OrloAax KettaAax}; do
         least=""
         runs=""
         for i in 1 2 3; do
-            c="$(run_once "$build/plugins/$module.so" "$signal")"
+            c="$(run_once "$plugins/$module.so" "$signal")"
             runs="$runs $c"
             least="$(awk -v a="$c" -v b="$least" 'BEGIN { print (b == "" || a + 0 < b + 0) ? a : b }')"
         done
