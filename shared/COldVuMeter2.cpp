@@ -117,7 +117,9 @@ void COldVuMeter2::setMeterValues (float needle, float hold, float holdMode, flo
 
 void COldVuMeter2::setMeterValues (float level, float newOverState, float hold)
 {
-    overState = std::isfinite (newOverState) ? (float) (int) newOverState : 0.0f;
+    // Truncated toward zero; a state too large for that (or no number at all)
+    // becomes one that draws no LED.
+    overState = std::abs (newOverState) < 2.0f ? (float) (int) newOverState : 2.0f;
     needleValue = limitStored (level);
     holdValue = limitStored (hold);
 }
