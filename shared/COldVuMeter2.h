@@ -129,6 +129,7 @@ public:
     float getNeedleValue() const noexcept    { return needleValue; }
     float getHoldValue() const noexcept      { return holdValue; }
     const juce::Image& getLedImage() const noexcept { return ledImage; }
+    const NeedleMeterLaw& getLaw() const noexcept   { return law; }
 
     /** The hold needle is drawn. Set by setMeterValues. */
     bool showHold = false;
