@@ -5,10 +5,12 @@
 //
 // The host is a plain AAX-style host of the project's own interface: it loads the
 // deliverable, plays a 1 kHz tone at -12 dBFS (or silence) at the pace of a real
-// 48 kHz stream from an audio thread, runs the plug-in's message loop every 5 ms
+// 48 kHz stream from an audio thread, runs the plug-in's message loop every 10 ms
 // and gives the editor a parent window of its own on the X display. The window is
 // measured closed, open, and closed again; its cost is the open figure minus the
 // mean of the two closed ones, so a load that drifts on a shared machine cancels.
+// The audio thread's own time, the same open or closed, is left out of every
+// figure: on a virtual machine its wake-ups vary with the load and only add noise.
 //
 //   window_cost <module.so> <tone|silence> <x server pid> [seconds]
 //
@@ -98,6 +100,9 @@ public:
         thread.join();
     }
 
+    /** CPU time the audio thread has used so far. */
+    double cpuSeconds() const noexcept { return cpu.load(); }
+
 private:
     void run()
     {
@@ -120,6 +125,10 @@ private:
                 position += blockSize;
             }
 
+            timespec t {};
+            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+            cpu = (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+
             // Wake when the next block is due, not more often: the host's own
             // wake-ups are part of both figures and only add noise.
             const auto next = start + (double) (position + blockSize) / sampleRate;
@@ -129,6 +138,7 @@ private:
 
     ZdkAaxInstance* instance;
     float cycle[48] {};
+    std::atomic<double> cpu { 0.0 };
     std::atomic<bool> stop { false };
     std::thread thread;
 };
@@ -137,6 +147,9 @@ struct Host
 {
     const ZdkAaxClassFactory* factory = nullptr;
     ::Display* display = nullptr;
+    /** The audio runs the same whether the window is open or not; its thread's
+        time is left out of both figures, where it would only add noise. */
+    const AudioThread* audio = nullptr;
 
     /** Runs the plug-in's messages and drains the host's own X events. */
     void runFor (double seconds)
@@ -153,30 +166,25 @@ struct Host
                 XNextEvent (display, &e);
             }
 
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
     }
 
-    /** Share of one core that host and X server take over the next interval. */
+    /** Share of one core that host (but its audio thread) and X server take over
+        the next interval. */
     double measure (double seconds, long xServerPid)
     {
-        if (std::getenv ("ZDK_WINDOW_COST_DETAIL") != nullptr)
-        {
-            const auto w0 = wallSeconds();
-            const auto h0 = processCpuSeconds(), xs0 = otherProcessCpuSeconds (xServerPid);
-            runFor (seconds);
-            const auto w = wallSeconds() - w0;
-            std::fprintf (stderr, "host %.3f %% x %.3f %%\n", 100.0 * (processCpuSeconds() - h0) / w,
-                          100.0 * (otherProcessCpuSeconds (xServerPid) - xs0) / w);
-        }
-
         const auto wall0 = wallSeconds();
-        const auto host0 = processCpuSeconds();
+        const auto host0 = processCpuSeconds() - audio->cpuSeconds();
         const auto x0 = otherProcessCpuSeconds (xServerPid);
         runFor (seconds);
-        const auto host1 = processCpuSeconds();
+        const auto host1 = processCpuSeconds() - audio->cpuSeconds();
         const auto x1 = otherProcessCpuSeconds (xServerPid);
         const auto wall = wallSeconds() - wall0;
+
+        if (std::getenv ("ZDK_WINDOW_COST_DETAIL") != nullptr)
+            std::fprintf (stderr, "host %.3f %% x %.3f %%\n", 100.0 * (host1 - host0) / wall, 100.0 * (x1 - x0) / wall);
+
         return 100.0 * ((host1 - host0) + (x1 - x0)) / wall;
     }
 };
@@ -247,6 +255,7 @@ int main (int argc, char** argv)
 
     {
         AudioThread audio (instance, signal == "tone");
+        host.audio = &audio;
 
         host.runFor (2.0);
         closed = host.measure (seconds, xServerPid);

@@ -558,3 +558,96 @@ TEST_F (KettaEditorTest, WholeWindowRendersBothFaces)
    #endif
 }
 } // namespace
+
+namespace
+{
+TEST_F (KettaEditorTest, EveryTextIsDrawnInsideTheBoxThatIsRepaintedWhenItChanges)
+{
+    // When another instance changes a setting, only the text's box is repainted:
+    // every pixel the text can touch must lie inside it, or a stale glyph stays.
+    openEditor();
+    auto& b = back();
+    b.setVisible (true);
+
+    struct Case
+    {
+        juce::String* text;
+        juce::Rectangle<int> box;
+    };
+
+    const Case cases[] = {
+        { &b.referenceText,   { 14, 73, 62, 14 } },
+        { &b.integrationText, { 132, 72, 52, 14 } },
+        { &b.holdText,        { 75, 147, 52, 14 } },
+        { &b.returnText,      { 187, 147, 52, 14 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto saved = *c.text;
+
+        // The widest texts the settings give, and none.
+        for (const auto& shown : { juce::String ("-24.0dBFS"), juce::String ("100.0ms"), juce::String ("10.00s") })
+        {
+            SCOPED_TRACE (shown + " in " + c.box.toString());
+            *c.text = {};
+            const auto without = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
+            *c.text = shown;
+            const auto with = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
+
+            int inside = 0, outside = 0;
+
+            for (int y = 0; y < b.getHeight(); ++y)
+                for (int x = 0; x < b.getWidth(); ++x)
+                    if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+                        ++(c.box.contains (x, y) ? inside : outside);
+
+            EXPECT_GT (inside, 20);
+            EXPECT_EQ (outside, 0);
+        }
+
+        *c.text = saved;
+    }
+
+    // The boxes the table gives are the ones drawn and repainted.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (b.row (i).textBox, cases[i].box);
+}
+
+TEST_F (KettaEditorTest, HelpButtonOpensAnExistingManualFileOrFolder)
+{
+    std::vector<juce::File> opened;
+    zdk::setManualOpener ([&opened] (const juce::File& f) { opened.push_back (f); return true; });
+    const auto manualPathValue = juce::String (zdk::registryKeys::suite) + "\\manualpath";
+    const auto folder = store.getFolder();
+    const auto manual = folder.getChildFile ("Ketta Manual.pdf");
+    ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4\n"));
+
+    struct Case
+    {
+        juce::String path;
+        juce::File expected;
+    };
+
+    for (const auto& c : { Case { manual.getFullPathName(), manual }, Case { folder.getFullPathName(), folder },
+                           Case { folder.getChildFile ("gone.pdf").getFullPathName(), {} }, Case { "Ketta Manual.pdf", {} } })
+    {
+        SCOPED_TRACE (c.path);
+        opened.clear();
+        zdk::registry::setValue (manualPathValue, c.path);
+        openEditor();
+
+        front().helpButton->triggerClick();
+        deliverPendingMessages();
+
+        EXPECT_EQ (opened.size(), c.expected == juce::File() ? 0u : 1u);
+
+        if (! opened.empty())
+        {
+            EXPECT_EQ (opened.front(), c.expected);
+        }
+    }
+
+    zdk::setManualOpener ({});
+}
+} // namespace
