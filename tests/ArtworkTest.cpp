@@ -539,6 +539,16 @@ TEST (PpmArtwork, DialsAreDarkWithLightMarksAndRedAboveEightDb)
 
         EXPECT_LT (face / count, 40.0);
 
+        // Nothing is printed where the over LED is drawn over the dial, at (210, 14)
+        // of the meter: the lamp would hide it.
+        double brightest = 0.0;
+
+        for (int y = 14; y < 34; ++y)
+            for (int x = 210; x < 230; ++x)
+                brightest = std::max (brightest, luminance (dial.face.getPixelAt (dial.x + x, dial.y + y)));
+
+        EXPECT_LT (brightest, 60.0);
+
         // The 0 dB mark is near white, +12 dB red, at the middle of their ticks.
         auto colourOnMark = [&] (double dB)
         {

@@ -99,7 +99,7 @@ const juce::Image& find (const juce::Array<NamedImage>& images, const juce::Stri
 struct PreviewMeter
 {
     double (*angle) (double value);
-    zdk::NeedleMeterGeometry geometry;
+    PlacedDial placed;
     juce::Colour needleColour, holdColour;
     juce::Image led;
     juce::Point<int> ledAt;
@@ -108,15 +108,15 @@ struct PreviewMeter
     /** The meter at its place on a face: needle, hold needle and LED frame. */
     void draw (juce::Graphics& g, double value, double holdValue, int ledFrame) const
     {
-        const auto& m = geometry;
+        const auto& d = placed.dial;
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (m.x, m.y, m.width, m.height);
-        g.setOrigin (m.x, m.y);
+        g.reduceClipRegion (placed.x, placed.y, d.width, d.height);
+        g.setOrigin (placed.x, placed.y);
 
-        auto needle = [&] (double v, float r0, float r1, float thickness, juce::Colour colour)
+        auto needle = [&] (double v, double r0, double r1, float thickness, juce::Colour colour)
         {
-            const auto a = zdk::needlePoint (m.pivotX, m.pivotY, r0, angle (v));
-            const auto b = zdk::needlePoint (m.pivotX, m.pivotY, r1, angle (v));
+            const auto a = zdk::needlePoint (d.pivotX, d.pivotY, r0, angle (v));
+            const auto b = zdk::needlePoint (d.pivotX, d.pivotY, r1, angle (v));
             juce::Path path;
             path.startNewSubPath (a.x, a.y);
             path.lineTo (b.x, b.y);
@@ -127,8 +127,8 @@ struct PreviewMeter
         if (! ledOnTop)
             blit (g, led, ledAt.x, ledAt.y, 20, 20, 0, 20 * ledFrame);
 
-        needle (value, m.needleInnerRadius, m.needleOuterRadius, 2.4f, needleColour);
-        needle (holdValue, m.holdInnerRadius, m.holdOuterRadius, 2.8f, holdColour);
+        needle (value, d.needleInner, d.needleOuter, 2.4f, needleColour);
+        needle (holdValue, d.holdInner, d.holdOuter, 2.8f, holdColour);
 
         if (ledOnTop)
             blit (g, led, ledAt.x, ledAt.y, 20, 20, 0, 20 * ledFrame);
@@ -137,14 +137,14 @@ struct PreviewMeter
 
 PreviewMeter vuPreviewMeter (const juce::Array<NamedImage>& images, int x, int y)
 {
-    return { zdk::vuNeedleAngle, { x, y, 250, 116, 128.0f, 155.0f, 3.0f, 134.0f, 121.0f, 134.0f },
-             juce::Colours::black, juce::Colour (220, 0, 0), find (images, "led_strip.png"), { 181, 90 }, false };
+    return { zdk::vuNeedleAngle, { zdk::vuDial, x, y }, juce::Colours::black, juce::Colour (220, 0, 0),
+             find (images, "led_strip.png"), { 181, 90 }, false };
 }
 
-PreviewMeter ppmPreviewMeter (const juce::Array<NamedImage>& images, const zdk::NeedleMeterGeometry& geometry)
+PreviewMeter ppmPreviewMeter (const juce::Array<NamedImage>& images, const PlacedDial& placed)
 {
-    return { zdk::ppmNeedleAngle, geometry, juce::Colour (229, 218, 202), juce::Colour (255, 0, 0),
-             find (images, "ppm_led_strip.png"), { zdk::ppmLedX, zdk::ppmLedY }, true };
+    return { zdk::ppmNeedleAngle, placed, juce::Colour (229, 218, 202), juce::Colour (255, 0, 0),
+             find (images, "ppm_led_strip.png"), { ppmLedX, ppmLedY }, true };
 }
 
 /** The version text and the settings' value texts, as the faces print them. */
@@ -187,7 +187,7 @@ juce::Array<NamedImage> drawPreviews (const juce::Array<NamedImage>& images)
         for (const auto& [meter, reading] : meters)
         {
             if (backlightFace >= 0)
-                blit (g, backlight, meter.geometry.x, meter.geometry.y, 250, 122, 0, 122 * backlightFace);
+                blit (g, backlight, meter.placed.x, meter.placed.y, 250, 122, 0, 122 * backlightFace);
 
             meter.draw (g, reading.value, reading.hold, reading.ledFrame);
         }
@@ -245,13 +245,13 @@ juce::Array<NamedImage> drawPreviews (const juce::Array<NamedImage>& images)
     // an over on the right, mid/side at the needles' rest and stop.
     previews.add ({ "preview_ppm_meter_face_lr.png",
                     meterFace ("ppm_meter_background_lr.png",
-                               { { ppmPreviewMeter (images, zdk::ppmStereoMeterA), { 1.0, gainOfDb (4.0), 1 } },
-                                 { ppmPreviewMeter (images, zdk::ppmStereoMeterB), { gainOfDb (-6.0), gainOfDb (10.0), 2 } } },
+                               { { ppmPreviewMeter (images, ppmStereoDialA), { 1.0, gainOfDb (4.0), 1 } },
+                                 { ppmPreviewMeter (images, ppmStereoDialB), { gainOfDb (-6.0), gainOfDb (10.0), 2 } } },
                                0, 1, 0, -1) });
     previews.add ({ "preview_ppm_meter_face_ms.png",
                     meterFace ("ppm_meter_background_ms.png",
-                               { { ppmPreviewMeter (images, zdk::ppmStereoMeterA), { 0.19, 0.19, 0 } },
-                                 { ppmPreviewMeter (images, zdk::ppmStereoMeterB), { 32.0, 32.0, 0 } } },
+                               { { ppmPreviewMeter (images, ppmStereoDialA), { 0.19, 0.19, 0 } },
+                                 { ppmPreviewMeter (images, ppmStereoDialB), { 32.0, 32.0, 0 } } },
                                1, 2, 1, -1) });
 
     // The stereo PPM settings face with every control at its default.
@@ -272,7 +272,7 @@ juce::Array<NamedImage> drawPreviews (const juce::Array<NamedImage>& images)
     // The single PPM faces.
     previews.add ({ "preview_single_ppm_meter_face.png",
                     meterFace ("ppm_single_meter_background.png",
-                               { { ppmPreviewMeter (images, zdk::ppmSingleMeter), { gainOfDb (-2.0), gainOfDb (8.0), 1 } } },
+                               { { ppmPreviewMeter (images, ppmSingleDial), { gainOfDb (-2.0), gainOfDb (8.0), 1 } } },
                                0, 2, 0, -1) });
     previews.add ({ "preview_single_ppm_version_face.png",
                     backFace ("ppm_single_version_background.png", {}, { { "v." ZDK_VERSION, { 82, 84, 110, 14 } } }) });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArtworkCanvas.h"
+#include "DialGeometry.h"
 
 namespace zdk::art
 {
@@ -9,8 +10,8 @@ namespace zdk::art
 constexpr int dialWidth = 250;
 constexpr int dialHeight = 122;
 constexpr int backlightFaces = 5;
-constexpr double dialPivotX = 128.0;
-constexpr double dialPivotY = 155.0;
+constexpr double dialPivotX = zdk::vuDial.pivotX;
+constexpr double dialPivotY = zdk::vuDial.pivotY;
 
 /** Radii of the scale around the pivot. */
 constexpr double scaleArcRadius = 118.0;

@@ -2,10 +2,30 @@
 
 #include "ArtworkCanvas.h"
 #include "PanelArtwork.h"
-#include "PpmMeterGeometry.h"
+#include "DialGeometry.h"
 
 namespace zdk::art
 {
+/** A needle meter's dial at its place on a face: how the meter turns its needles,
+    and where its top left lies on the face. */
+struct PlacedDial
+{
+    zdk::DialGeometry dial;
+    int x, y;
+};
+
+/** The PPM meters: A and B of the stereo face, and the single face's one meter,
+    which lies where the stereo face's meter A lies and turns like it. */
+inline const PlacedDial ppmStereoDialA { zdk::ppmDialA, zdk::stereoDialOriginX[0], zdk::stereoDialOriginY };
+inline const PlacedDial ppmStereoDialB { zdk::ppmDialB, zdk::stereoDialOriginX[1], zdk::stereoDialOriginY };
+inline const PlacedDial ppmSingleDial { zdk::ppmDialA, 12, 16 };
+
+/** Where the PPM meter draws its 20 x 20 over LED over the needles, in the
+    meter's coordinates. */
+constexpr int ppmLedX = 210;
+constexpr int ppmLedY = 14;
+constexpr int ppmLedSize = 20;
+
 /** The PPM dial reads in dB relative to the reference level, the level that the
     meter shows as 1.0. Its 120 degree sweep covers -16 .. +16 dB (3.75 degrees a
     dB), and the scale runs from -15 to +15 dB: a tick every dB, a longer one every
@@ -30,7 +50,7 @@ double ppmValueOfDb (double dB) noexcept;
 /** The dark dial of one PPM meter, drawn into a face at the meter's bounds, its
     scale laid out around the meter's own pivot by the PPM needle law. The caption
     names what the meter shows (empty for none). */
-void drawPpmDial (juce::Image& face, const zdk::NeedleMeterGeometry& meter, const juce::String& caption);
+void drawPpmDial (juce::Image& face, const PlacedDial& meter, const juce::String& caption);
 
 /** The PPM over LED: 20 x 60, frames top dark, middle latched, bottom new over. */
 juce::Image makePpmLedStrip();

@@ -138,7 +138,7 @@ void drawLegends (juce::Graphics& g, const Dial& dial, const juce::String& capti
     drawCentredText (g, "dB", { centreX, 104.0f }, boldFont (8.5f), dim);
 
     // The over LED's legend, above the lamp.
-    drawCentredText (g, "OVER", { (float) zdk::ppmLedX + zdk::ledSize * 0.5f, (float) zdk::ppmLedY - 6.0f },
+    drawCentredText (g, "OVER", { (float) ppmLedX + ppmLedSize * 0.5f, (float) ppmLedY - 6.0f },
                      boldFont (6.5f), print.withAlpha (0.7).toColour());
 
     if (caption.isNotEmpty())
@@ -157,9 +157,9 @@ double ppmValueOfDb (double dB) noexcept
     return std::pow (10.0, dB / 20.0);
 }
 
-void drawPpmDial (juce::Image& face, const zdk::NeedleMeterGeometry& meter, const juce::String& caption)
+void drawPpmDial (juce::Image& face, const PlacedDial& meter, const juce::String& caption)
 {
-    const juce::Rectangle<int> window (meter.x, meter.y, meter.width, meter.height);
+    const juce::Rectangle<int> window (meter.x, meter.y, meter.dial.width, meter.dial.height);
 
     {
         juce::Graphics g (face);
@@ -172,7 +172,7 @@ void drawPpmDial (juce::Image& face, const zdk::NeedleMeterGeometry& meter, cons
     g.reduceClipRegion (window);
     g.setOrigin (window.getPosition());
 
-    const Dial dial { (double) meter.pivotX, (double) meter.pivotY };
+    const Dial dial { meter.dial.pivotX, meter.dial.pivotY };
     drawLegends (g, dial, caption);
     drawScale (g, dial);
 }

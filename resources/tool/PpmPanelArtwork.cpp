@@ -30,7 +30,7 @@ void drawMidSwitchPlate (juce::Graphics& g)
 {
     const float x = (float) ppmMidSwitchX, y = (float) ppmMidSwitchY, w = (float) ppmMidSwitchWidth;
 
-    drawLegend (g, "MID LEVEL", { x - 6.0f, y + 1.0f, w + 12.0f, 10.0f }, juce::Justification::centred, 8.0f);
+    drawLegend (g, "MID LEVEL dB", { x - 6.0f, y + 1.0f, w + 12.0f, 10.0f }, juce::Justification::centred, 8.0f);
 
     const juce::String labels[] = { "0", minus ("3"), minus ("6") };
     const auto font = boldFont (7.5f);
@@ -53,8 +53,6 @@ void drawMidSwitchPlate (juce::Graphics& g)
     g.drawRoundedRectangle (well.reduced (0.5f), 4.0f, 1.0f);
     g.setColour (juce::Colour (4, 4, 4));
     g.fillRoundedRectangle (well.reduced (6.0f, 9.5f), 2.0f);
-
-    drawLegend (g, "dB", { x, y + 57.0f, w, 9.0f }, juce::Justification::centred, 7.0f);
 }
 
 /** The switch's lever at position 0 (left), 1 or 2 (right), its lit index
@@ -129,8 +127,8 @@ juce::Image makePpmStereoMeterBackground (MeterCaptions captions)
     shadePanel (image);
 
     const bool ms = captions == MeterCaptions::midSide;
-    drawPpmDial (image, zdk::ppmStereoMeterA, ms ? "MID" : "LEFT");
-    drawPpmDial (image, zdk::ppmStereoMeterB, ms ? "SIDE" : "RIGHT");
+    drawPpmDial (image, ppmStereoDialA, ms ? "MID" : "LEFT");
+    drawPpmDial (image, ppmStereoDialB, ms ? "SIDE" : "RIGHT");
 
     juce::Graphics g (image);
     drawLegend (g, "MODE", { 100.0f, 148.0f, 60.0f, 12.0f }, juce::Justification::centredLeft, 8.0f);
@@ -168,7 +166,7 @@ juce::Image makePpmSingleMeterBackground()
 {
     juce::Image image (juce::Image::ARGB, 274, 167, true);
     shadePanel (image);
-    drawPpmDial (image, zdk::ppmSingleMeter, {});
+    drawPpmDial (image, ppmSingleDial, {});
 
     juce::Graphics g (image);
     drawSingleFaceControls (g, "ZDK KETTAM", "PPM");
