@@ -11,7 +11,8 @@ namespace
     {
         zdk::MeterFaceLayout l;
         l.law = &ppmMeterLaw();
-        l.meters = { zdk::ppmStereoMeterA, zdk::ppmStereoMeterB };
+        l.meters = { { { zdk::stereoDialOriginX[0], zdk::stereoDialOriginY }, zdk::ppmDialA },
+                     { { zdk::stereoDialOriginX[1], zdk::stereoDialOriginY }, zdk::ppmDialB } };
         l.backgroundLR = { KettaImages::ppm_meter_background_lr_png, KettaImages::ppm_meter_background_lr_pngSize };
         l.backgroundMS = { KettaImages::ppm_meter_background_ms_png, KettaImages::ppm_meter_background_ms_pngSize };
         return l;

@@ -2,7 +2,6 @@
 
 #include "KettaImages.h"
 #include "NeedleLaw.h"
-#include "PpmMeterGeometry.h"
 
 namespace ketta
 {
@@ -27,7 +26,7 @@ const zdk::NeedleMeterLaw& ppmMeterLaw()
         l.needleZones = { { 20, 28, 120, 87 }, { 70, 28, 110, 87 }, { 120, 28, 115, 87 }, { 18, 28, 217, 87 } };
         l.holdZones = { { 20, 28, 120, 87 }, { 70, 28, 110, 87 }, { 120, 28, 115, 87 }, { 18, 28, 217, 87 } };
 
-        l.ledArea = { zdk::ppmLedX, zdk::ppmLedY, zdk::ledSize, zdk::ledSize };
+        l.ledArea = { 210, 14, 20, 20 };
         l.ledOnTop = true;
         l.editorSetsShowHold = true;
         l.needleColour = juce::Colour (229, 218, 202);

@@ -30,10 +30,12 @@ MeterFace::MeterFace (const MeterFaceLayout& layoutToUse)
     {
         const auto& p = layout.meters[i];
         auto& m = *meters[i];
-        m = std::make_unique<COldVuMeter2> (juce::Point<float> (p.pivotX, p.pivotY), p.needleInnerRadius,
-                                            p.needleOuterRadius, p.holdInnerRadius, p.holdOuterRadius, *layout.law);
+        const auto& d = p.dial;
+        m = std::make_unique<COldVuMeter2> (juce::Point<float> ((float) d.pivotX, (float) d.pivotY),
+                                            (float) d.needleInner, (float) d.needleOuter,
+                                            (float) d.holdInner, (float) d.holdOuter, *layout.law);
         addAndMakeVisible (*m);
-        m->setBounds (p.x, p.y, p.width, p.height);
+        m->setBounds (p.origin.x, p.origin.y, d.width, d.height);
     }
 
     if (layout.hasLrmsButton)

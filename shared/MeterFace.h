@@ -2,7 +2,7 @@
 
 #include "COldVuMeter2.h"
 #include "ControlLooks.h"
-#include "PpmMeterGeometry.h"
+#include "DialGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,6 +20,13 @@ struct EmbeddedImage
     juce::Image decode() const;
 };
 
+/** Where one needle meter lies on a face, and its dial. */
+struct NeedleMeterPlacement
+{
+    juce::Point<int> origin;
+    DialGeometry dial;
+};
+
 /** Everything in which the meter faces of the editions differ: their size and
     pictures, the law and geometry of their needle meters, and where the controls
     and the flip area lie. */
@@ -28,7 +35,7 @@ struct MeterFaceLayout
     int width = 540, height = 167;
     const NeedleMeterLaw* law = nullptr;
     /** Meter A (left or mid), then meter B (right or side) on the stereo faces. */
-    std::vector<NeedleMeterGeometry> meters;
+    std::vector<NeedleMeterPlacement> meters;
 
     EmbeddedImage backgroundLR;
     /** The background for mid/side metering; none on a face without the LR/MS button. */

@@ -6,7 +6,7 @@
 #include "KettaImages.h"
 #include "KettaLooks.h"
 #include "NeedleLaw.h"
-#include "PpmMeterGeometry.h"
+#include "DialGeometry.h"
 #include "TestSupport.h"
 #include "ZdkSharedImages.h"
 
@@ -551,10 +551,10 @@ namespace
 {
 struct PpmMeter : zdk::COldVuMeter2
 {
-    explicit PpmMeter (const zdk::NeedleMeterGeometry& g = zdk::ppmStereoMeterA)
-        : COldVuMeter2 ({ g.pivotX, g.pivotY }, g.needleInnerRadius, g.needleOuterRadius,
-                        g.holdInnerRadius, g.holdOuterRadius, ketta::ppmMeterLaw()),
-          pivot (g.pivotX, g.pivotY)
+    explicit PpmMeter (const zdk::DialGeometry& g = zdk::ppmDialA)
+        : COldVuMeter2 ({ (float) g.pivotX, (float) g.pivotY }, (float) g.needleInner, (float) g.needleOuter,
+                        (float) g.holdInner, (float) g.holdOuter, ketta::ppmMeterLaw()),
+          pivot ((float) g.pivotX, (float) g.pivotY)
     {
         setSize (g.width, g.height);
     }
@@ -630,11 +630,11 @@ TEST (PpmNeedleMeter, NeedlesPointAlongTheLaw)
 {
     const float values[] = { 0.16f, 0.19f, 1.0f, 1.1f, 6.25f, 32.0f };
 
-    for (const auto* geometry : { &zdk::ppmStereoMeterA, &zdk::ppmStereoMeterB })
+    for (const auto* geometry : { &zdk::ppmDialA, &zdk::ppmDialB })
     {
         for (const auto v : values)
         {
-            SCOPED_TRACE (juce::String (v) + (geometry == &zdk::ppmStereoMeterA ? " meter A" : " meter B"));
+            SCOPED_TRACE (juce::String (v) + (geometry == &zdk::ppmDialA ? " meter A" : " meter B"));
             const auto expected = expectedPpmDegrees (v);
 
             PpmMeter meter (*geometry);
@@ -738,9 +738,9 @@ TEST (PpmNeedleMeter, RepaintZonesCoverEveryChangedPixelOfBothMeters)
                                          { 0.16f, std::nextafter (0.5f, 0.0f), 0.5f, std::nextafter (1.1f, 0.0f),
                                            1.1f, 6.25f, 32.0f });
 
-    for (const auto* geometry : { &zdk::ppmStereoMeterA, &zdk::ppmStereoMeterB })
+    for (const auto* geometry : { &zdk::ppmDialA, &zdk::ppmDialB })
     {
-        SCOPED_TRACE (geometry == &zdk::ppmStereoMeterA ? "meter A" : "meter B");
+        SCOPED_TRACE (geometry == &zdk::ppmDialA ? "meter A" : "meter B");
         PpmMeter meter (*geometry);
         EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpm, pairs), 10000);
         EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpmWithoutHold, pairs), 5000);
