@@ -1,11 +1,12 @@
-// One 20 ms tick of the stereo VU window with moving needles: the tick itself
-// (block fraction, display values, over LEDs, control push), and the tick
-// followed by painting what it invalidated, as a host's window would.
+// One tick of each stereo window with moving needles: the tick itself (block
+// fraction, display values, over LEDs, control push), and the tick followed by
+// painting the zones it invalidated, as a host's window would. The stereo VU
+// ticks every 20 ms, the stereo PPM every 30 ms.
 
+#include "ZdkKettaAudioProcessorEditor.h"
 #include "ZdkOrloAudioProcessorEditor.h"
 
 #include "COldVuMeter2.h"
-#include "OrloSharedSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +15,28 @@
 
 namespace
 {
+/** How each edition's needles sweep their whole scale: the VU from 0.05 to 1.45,
+    the PPM from 0.17 (-15.4 dB) to 11.7 (+21.4 dB, past its stop). */
+struct VuWindow
+{
+    using Processor = ZdkOrloAudioProcessor;
+    using Editor = ZdkOrloAudioProcessorEditor;
+    static double level (double phase) { return 0.75 + 0.7 * std::sin (phase); }
+    static double hold (double phase)  { return 0.8 + 0.6 * std::sin (phase - 0.4); }
+};
+
+struct PpmWindow
+{
+    using Processor = ZdkKettaAudioProcessor;
+    using Editor = ZdkKettaAudioProcessorEditor;
+    static double level (double phase) { return std::pow (10.0, 0.15 + 0.9 * std::sin (phase)); }
+    static double hold (double phase)  { return std::pow (10.0, 0.3 + 0.8 * std::sin (phase - 0.4)); }
+};
+
 /** A processor and its open window, the window's timer stopped so that only the
     benchmark ticks, its clock driven by the benchmark, its settings store in a
     folder of its own. */
+template <typename Window>
 class OpenWindow
 {
 public:
@@ -29,13 +49,13 @@ public:
         ::setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
        #endif
 
-        processor = std::make_unique<ZdkOrloAudioProcessor>();
+        processor = std::make_unique<typename Window::Processor>();
         processor->setRateAndBufferSizeDetails (48000.0, 480);
         processor->prepareToPlay (48000.0, 480);
         // Hold mode On: both meters show their hold needles, three zones each.
-        processor->setParameter (ZdkOrloAudioProcessor::holdParameter, 1.0f);
+        processor->setParameter (Window::Processor::holdParameter, 1.0f);
 
-        editor = std::make_unique<ZdkOrloAudioProcessorEditor> (*processor, [this] { return now; });
+        editor = std::make_unique<typename Window::Editor> (*processor, [this] { return now; });
         editor->stopTimer();
     }
 
@@ -57,10 +77,10 @@ public:
         {
             auto& meter = processor->meters[m];
             const auto phase = 0.07 * blockIndex * (m == 0 ? 1.0 : 1.37);
-            meter.prevLevel = meter.level;
-            meter.level = (float) (0.75 + 0.7 * std::sin (phase));
-            meter.prevHold = meter.holdLevel;
-            meter.holdLevel = (float) (0.8 + 0.6 * std::sin (phase - 0.4));
+            meter.prevLevel = (float) meter.level;
+            meter.level = (decltype (meter.level)) Window::level (phase);
+            meter.prevHold = (float) meter.holdLevel;
+            meter.holdLevel = (decltype (meter.holdLevel)) Window::hold (phase);
             meter.overCounter = blockIndex % 50 == 0 ? 100.0 : 0.0;
         }
 
@@ -73,17 +93,18 @@ public:
     juce::File configFolder;
     double now = 1000.0;
     long blockIndex = 0;
-    std::unique_ptr<ZdkOrloAudioProcessor> processor;
-    std::unique_ptr<ZdkOrloAudioProcessorEditor> editor;
+    std::unique_ptr<typename Window::Processor> processor;
+    std::unique_ptr<typename Window::Editor> editor;
 };
 
 /** What one meter's repaintMeterZones invalidated on the last tick, in window
-    coordinates: the zones getRepaintZones reports for the move from the values
-    shown before the tick to those shown after it. */
+    coordinates: the zones of its law for the move from the values shown before
+    the tick to those shown after it (the sweeping needles always move enough to
+    be repainted). */
 void addInvalidatedZones (juce::RectangleList<int>& region, const zdk::COldVuMeter2& meter,
                           float needleBefore, float holdBefore)
 {
-    const auto& law = zdk::vuMeterLaw();
+    const auto& law = meter.getLaw();
     const auto origin = meter.getPosition();
 
     region.add (law.needleZones.choose (needleBefore, meter.getNeedleValue()) + origin);
@@ -94,9 +115,10 @@ void addInvalidatedZones (juce::RectangleList<int>& region, const zdk::COldVuMet
     region.add (law.ledArea + origin);
 }
 
+template <typename Window>
 void BM_EditorTick (benchmark::State& state)
 {
-    OpenWindow window;
+    OpenWindow<Window> window;
 
     for (auto _ : state)
     {
@@ -108,9 +130,10 @@ void BM_EditorTick (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 
+template <typename Window>
 void BM_EditorTickAndRepaint (benchmark::State& state)
 {
-    OpenWindow window;
+    OpenWindow<Window> window;
     auto& face = *window.editor->frontPanel;
     auto& meterA = *face.meterA;
     auto& meterB = *face.meterB;
@@ -150,8 +173,30 @@ void BM_EditorTickAndRepaint (benchmark::State& state)
     state.counters["pixels/tick"] = benchmark::Counter ((double) paintedPixels / (double) state.iterations());
 }
 
-BENCHMARK (BM_EditorTick);
-BENCHMARK (BM_EditorTickAndRepaint)->Unit (benchmark::kMicrosecond);
+/** A tick while the audio is silent: the needles rest, and nothing is repainted. */
+template <typename Window>
+void BM_EditorTickAtRest (benchmark::State& state)
+{
+    OpenWindow<Window> window;
+    window.processor->display.blockStartTime = window.now;
+    window.processor->display.blockDuration = 0.01;
+
+    for (auto _ : state)
+    {
+        window.now += 0.02;
+        window.editor->timerCallback();
+        benchmark::DoNotOptimize (window.editor->frontPanel->meterA->getNeedleValue());
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+
+BENCHMARK (BM_EditorTick<VuWindow>)->Name ("BM_EditorTick/vu");
+BENCHMARK (BM_EditorTickAndRepaint<VuWindow>)->Name ("BM_EditorTickAndRepaint/vu")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickAtRest<VuWindow>)->Name ("BM_EditorTickAtRest/vu");
+BENCHMARK (BM_EditorTick<PpmWindow>)->Name ("BM_EditorTick/ppm");
+BENCHMARK (BM_EditorTickAndRepaint<PpmWindow>)->Name ("BM_EditorTickAndRepaint/ppm")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickAtRest<PpmWindow>)->Name ("BM_EditorTickAtRest/ppm");
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 #include "ZdkKettaAudioProcessor.h"
+#include "ZdkKettaAudioProcessorEditor.h"
 
 #include "HoldMode.h"
 #include "MeterBlocks.h"
@@ -75,7 +76,7 @@ void ZdkKettaAudioProcessor::meterBlock (const float* const (&inputs)[2], int nu
 
 juce::AudioProcessorEditor* ZdkKettaAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZdkKettaAudioProcessorEditor (*this);
 }
 
 //==============================================================================

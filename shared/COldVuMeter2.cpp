@@ -4,6 +4,7 @@
 #include "ZdkSharedImages.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zdk
 {
@@ -114,15 +115,64 @@ void COldVuMeter2::setMeterValues (float needle, float hold, float holdMode, flo
     overState = newOverState;
 }
 
+void COldVuMeter2::setMeterValues (float level, float newOverState, float hold)
+{
+    // Truncated toward zero; a state too large for that (or no number at all)
+    // becomes one that draws no LED.
+    overState = std::abs (newOverState) < 2.0f ? (float) (int) newOverState : 2.0f;
+    needleValue = limitStored (level);
+    holdValue = limitStored (hold);
+}
+
+void COldVuMeter2::show (float needle, float hold, int holdMode, float newOverState)
+{
+    if (law.editorSetsShowHold)
+    {
+        showHold = holdMode != 0;
+        setMeterValues (needle, newOverState, hold);
+    }
+    else
+    {
+        setMeterValues (needle, hold, (float) holdMode, newOverState);
+    }
+}
+
+double COldVuMeter2::angleOf (float value) const noexcept
+{
+    return law.needleAngle ((double) limitPainted (value));
+}
+
+bool COldVuMeter2::hasVisibleChange() const noexcept
+{
+    constexpr auto minimumTurn = minimumVisibleTurnDegrees * 3.14159265358979323846 / 180.0;
+    const auto turned = [this, minimumTurn] (float from, float to)
+    {
+        return ! (std::abs (angleOf (to) - angleOf (from)) < minimumTurn);
+    };
+
+    // Compared bit for bit: a state that is not a number never equals itself.
+    const auto ledChanged = std::memcmp (&overState, &lastOverState, sizeof (float)) != 0;
+
+    return ! zonesEverRepainted || ledChanged || showHold != lastShowHold
+        || turned (lastNeedleValue, needleValue)
+        || (showHold && turned (lastHoldValue, holdValue));
+}
+
 COldVuMeter2::RepaintZones COldVuMeter2::getRepaintZones() const noexcept
 {
     RepaintZones zones;
     zones.areas[(size_t) zones.count++] = law.needleZones.choose (lastNeedleValue, needleValue);
 
+    // The PPM meters invalidate the LED before the hold zone, the VU meters after.
+    if (law.ledOnTop)
+        zones.areas[(size_t) zones.count++] = law.ledArea;
+
     if (showHold)
         zones.areas[(size_t) zones.count++] = law.holdZones.choose (lastHoldValue, holdValue);
 
-    zones.areas[(size_t) zones.count++] = law.ledArea;
+    if (! law.ledOnTop)
+        zones.areas[(size_t) zones.count++] = law.ledArea;
+
     return zones;
 }
 
@@ -137,6 +187,9 @@ void COldVuMeter2::repaintMeterZones()
     // starts from where it really is.
     lastNeedleValue = needleValue;
     lastHoldValue = holdValue;
+    lastOverState = overState;
+    lastShowHold = showHold;
+    zonesEverRepainted = true;
 }
 
 void COldVuMeter2::mouseDown (const juce::MouseEvent&)

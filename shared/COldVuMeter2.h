@@ -26,13 +26,9 @@ struct NeedleZones
     ranges values are limited to, the repaint zones, where the LED sits and how it
     is layered, the colours, and the LED artwork of the edition.
 
-    The VU law is vuMeterLaw(). A PPM law fills the same fields (logarithmic angle
-    held between its stops, start value 0.19, stored and painted range 0.16 .. 32,
-    its own needle and hold zones, LED at (210, 14) drawn on top, cream needle and
-    pure red hold needle, its own LED strip); what the PPM editor does differently
-    in feeding the meter (level, over state, hold, with the state truncated to a
-    whole number and showHold written by the editor) belongs in a second
-    setMeterValues overload, not in a copy of this class. */
+    The VU law is vuMeterLaw(); the PPM editions fill the same fields with their
+    own law (logarithmic angle held between its stops, its start value and range,
+    its zones, its LED place on top of the needles, its colours and LED strip). */
 struct NeedleMeterLaw
 {
     /** Needle angle in radians, anticlockwise from the positive x axis. */
@@ -54,6 +50,13 @@ struct NeedleMeterLaw
 
     /** False: the LED lies beneath the needles; true: it is drawn over them. */
     bool ledOnTop = false;
+
+    /** How the editor feeds the meter. False: setMeterValues (needle, hold, hold
+        mode, over state), the hold needle shown from hold mode 1 up, the over
+        state stored as it is. True: setMeterValues (level, over state, hold), the
+        over state truncated to a whole number and showHold written by the editor
+        (shown for any hold mode but Off). */
+    bool editorSetsShowHold = false;
 
     juce::Colour needleColour, holdColour;
     float needleThickness = 2.4f, holdThickness = 2.8f;
@@ -90,6 +93,23 @@ public:
         Invalidates nothing. */
     void setMeterValues (float needle, float hold, float holdMode, float newOverState);
 
+    /** The feeding of the meters whose law has editorSetsShowHold: stores level
+        and hold (limited to the law's stored range) and the over state truncated
+        toward zero; showHold is left as the editor set it. Invalidates nothing. */
+    void setMeterValues (float level, float newOverState, float hold);
+
+    /** One tick's values, fed the way this meter's law asks for. */
+    void show (float needle, float hold, int holdMode, float newOverState);
+
+    /** Whether repainting now would change any pixel: a needle or the shown hold
+        needle turned by at least minimumVisibleTurn since the last
+        repaintMeterZones, or the LED state or the hold needle's visibility
+        changed. A smaller turn moves a needle tip by less than a fiftieth of a
+        pixel, which no antialiased stroke shows. */
+    bool hasVisibleChange() const noexcept;
+
+    static constexpr double minimumVisibleTurnDegrees = 0.01;
+
     /** The rectangles repaintMeterZones invalidates for the current values. */
     struct RepaintZones
     {
@@ -109,6 +129,7 @@ public:
     float getNeedleValue() const noexcept    { return needleValue; }
     float getHoldValue() const noexcept      { return holdValue; }
     const juce::Image& getLedImage() const noexcept { return ledImage; }
+    const NeedleMeterLaw& getLaw() const noexcept   { return law; }
 
     /** The hold needle is drawn. Set by setMeterValues. */
     bool showHold = false;
@@ -135,8 +156,16 @@ private:
     const float holdInnerRadius, holdOuterRadius;
     const juce::Point<float> pivot;
 
+    double angleOf (float value) const noexcept;
+
     float needleValue, holdValue;
     float lastNeedleValue, lastHoldValue;
+
+    // What the last repaintMeterZones left on screen besides the values; until
+    // the first one, whatever the face's first paint showed counts as unknown.
+    float lastOverState = overState;
+    bool lastShowHold = false;
+    bool zonesEverRepainted = false;
 
     juce::Path needlePath, holdPath;
 

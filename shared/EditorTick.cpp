@@ -1,6 +1,18 @@
 #include "EditorTick.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <spawn.h>
+ #include <sys/wait.h>
+
+extern char** environ;
+#endif
 
 namespace zdk
 {
@@ -58,13 +70,54 @@ void showMeterFace (juce::Component& editor, juce::Component& meterFace, juce::C
 
 namespace
 {
+   #if JUCE_LINUX || JUCE_BSD
+    /** Children started by startDetached that have not finished yet; a timer on
+        the message thread asks each whether it has, which reaps it. */
+    class ChildReaper final : private juce::Timer, public juce::DeletedAtShutdown
+    {
+    public:
+        ~ChildReaper() override
+        {
+            stopTimer();
+            clearSingletonInstance();
+        }
+
+        void add (pid_t child)
+        {
+            children.push_back (child);
+            startTimer (250);
+        }
+
+        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ChildReaper)
+
+    private:
+        void timerCallback() override
+        {
+            children.erase (std::remove_if (children.begin(), children.end(),
+                                            [] (pid_t child)
+                                            {
+                                                int status = 0;
+                                                const auto r = ::waitpid (child, &status, WNOHANG);
+                                                return r == child || (r < 0 && errno == ECHILD);
+                                            }),
+                            children.end());
+
+            if (children.empty())
+                stopTimer();
+        }
+
+        std::vector<pid_t> children;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (ChildReaper)
+   #endif
+
     bool openWithDesktop (const juce::File& file)
     {
        #if JUCE_LINUX || JUCE_BSD
         // The path goes to xdg-open as one argument: no shell parses it, and an
         // executable file is opened like any document rather than run.
-        juce::ChildProcess opener;
-        return opener.start (juce::StringArray { "xdg-open", file.getFullPathName() }, 0);
+        return startDetached ({ "xdg-open", file.getFullPathName() }) != 0;
        #else
         return juce::Process::openDocument (file.getFullPathName(), {});
        #endif
@@ -83,7 +136,7 @@ bool openManual (const juce::File& manual)
     {
         const auto& path = manual.getFullPathName();
 
-        if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! manual.existsAsFile())
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! manual.exists())
             return false;
 
         if (auto& opener = manualOpener())
@@ -95,6 +148,47 @@ bool openManual (const juce::File& manual)
     {
         return false;
     }
+}
+
+int startDetached (const juce::StringArray& command)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    if (command.isEmpty())
+        return 0;
+
+    std::vector<std::string> arguments;
+
+    for (const auto& a : command)
+        arguments.push_back (a.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& a : arguments)
+        argv.push_back (a.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+
+    if (posix_spawn_file_actions_init (&actions) != 0)
+        return 0;
+
+    for (const int fd : { 0, 1, 2 })
+        posix_spawn_file_actions_addopen (&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+
+    pid_t child = 0;
+    const auto failed = posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) != 0;
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (failed || child <= 0)
+        return 0;
+
+    ChildReaper::getInstance()->add (child);
+    return (int) child;
+   #else
+    juce::ignoreUnused (command);
+    return 0;
+   #endif
 }
 
 void setManualOpener (std::function<bool (const juce::File&)> opener)

@@ -49,9 +49,16 @@ void showSettingsFace (juce::Component& editor, juce::Component& meterFace, juce
 void showMeterFace (juce::Component& editor, juce::Component& meterFace, juce::Component& settingsFace);
 
 /** Opens the user manual with the desktop's default application. Only an absolute
-    path to an existing regular file is opened; it is never executed, and no shell
-    sees it. Returns false when nothing was opened; failures are otherwise absorbed. */
+    path to an existing file or folder is opened; it is never executed, and no
+    shell sees it. Returns false when nothing was opened; failures are otherwise
+    absorbed. */
 bool openManual (const juce::File& manual);
+
+/** Starts a program with its arguments (no shell), its standard streams on the
+    null device, and reaps it on the message thread once it has finished, so that
+    a host never keeps a finished child as a zombie. Returns the child's process
+    id, or 0 when it could not be started. Outside Linux it starts nothing. */
+int startDetached (const juce::StringArray& command);
 
 /** Replaces what openManual uses to hand a file to the desktop (tests install a
     recorder so nothing is ever launched); an empty function restores the default. */

@@ -22,6 +22,9 @@ public:
 
     void modifierKeysChanged (const juce::ModifierKeys&) override;
 
+    /** The step taken while Shift is held. */
+    double getFineStep() const noexcept { return fineStep; }
+
 protected:
     FineAdjustSlider (double rangeMaximum, double fineStep);
 
@@ -42,6 +45,13 @@ class myholdSlider : public FineAdjustSlider
 {
 public:
     myholdSlider() : FineAdjustSlider (20.0, 0.25) {}
+};
+
+/** Integration knob of the stereo PPM: 0 .. 20, the same behaviour as mySlider. */
+class mySlider2 : public FineAdjustSlider
+{
+public:
+    mySlider2() : FineAdjustSlider (20.0, 0.25) {}
 };
 
 /** Reference knob of the stereo VU: 0 .. 24. */

@@ -4,6 +4,8 @@
 
 #include "ControlLooks.h"
 #include "FineAdjustSliders.h"
+#include "KettaImages.h"
+#include "KettaLooks.h"
 #include "TestSupport.h"
 #include "ZdkSharedImages.h"
 
@@ -352,6 +354,7 @@ TEST (FineAdjustSliders, ShiftSwitchesToQuarterStepsAndFourTimesTheDistance)
         { "mySlider", [] { return std::make_unique<zdk::mySlider>(); }, 20.0 },
         { "myholdSlider", [] { return std::make_unique<zdk::myholdSlider>(); }, 20.0 },
         { "mySlider1", [] { return std::make_unique<zdk::mySlider1>(); }, 24.0 },
+        { "mySlider2", [] { return std::make_unique<zdk::mySlider2>(); }, 20.0 },
     };
 
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
@@ -426,5 +429,76 @@ TEST (FineAdjustSliders, DragDistanceFollowsTheFacesDefault)
 
     knob.modifierKeysChanged (juce::ModifierKeys());
     EXPECT_EQ (knob.getMouseDragSensitivity(), 300);
+}
+//==============================================================================
+// The stereo PPM's own looks and its reference knob.
+
+TEST (PpmControlLooks, KnobLooksFollowTheirFrameTables)
+{
+    // Integration, hold-time and return knobs: in proportion to the range.
+    ketta::Slider1Look knobs;
+    checkKnob (knobs, 20.0, 1.0, { { 0, 0 }, { 10, 25 }, { 20, 50 } });
+    checkKnob (knobs, 20.0, 0.25, { { 0.25, 0 }, { 0.5, 1 }, { 19.75, 49 } });
+
+    ketta::Slider2Look overReference;
+    checkKnob (overReference, 3.0, 1.0, { { 0, 6 }, { 1, 19 }, { 2, 32 }, { 3, 44 } });
+
+    ketta::Slider3Look overCount;
+    checkKnob (overCount, 9.0, 1.0, { { 0, 2 }, { 1, 8 }, { 2, 12 }, { 3, 18 }, { 4, 23 },
+                                      { 5, 28 }, { 6, 33 }, { 7, 37 }, { 8, 42 }, { 9, 48 } });
+
+    // The reference knob keeps the VU's look: 12.3 shows floor (12.3 x 2.09) = 25.
+    zdk::SliderRefLook reference;
+    checkKnob (reference, 24.0, 0.1, { { 12.3, 25 }, { 0.1, 0 }, { 24.0, 50 } });
+}
+
+TEST (PpmControlLooks, MidSwitchShowsItsTallFramesAtTheCorner)
+{
+    const auto strip = decodeImage (KettaImages::ppm_mid_switch_strip_png, KettaImages::ppm_mid_switch_strip_pngSize);
+    ASSERT_EQ (strip.getWidth(), 70);
+    ASSERT_EQ (strip.getHeight(), 201);
+    EXPECT_FALSE (strip.hasAlphaChannel());
+    expectFramesDistinct (strip, 67, { 0, 1, 2 });
+
+    ketta::SliderMidAttenLook look;
+    checkSwitch (look, strip, 70, 67, 70, 67, 0,
+                 { { 0.0, 0 }, { 1.0, 67 }, { 2.0, 134 }, { 0.5, 67 }, { 1.999, 67 } });
+}
+
+TEST (PpmControlLooks, ReferenceKnobTakesTenthsWhileShiftIsHeld)
+{
+    ketta::mySlider1 knob;
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setRange (0.0, 24.0, 1.0);
+    knob.defaultDragDistance = knob.getMouseDragSensitivity();
+    CountingListener listener;
+    knob.addListener (&listener);
+
+    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+
+    knob.modifierKeysChanged (shift);
+    knob.modifierKeysChanged (shift);
+    EXPECT_DOUBLE_EQ (knob.getInterval(), 0.1);
+    EXPECT_EQ (knob.getMouseDragSensitivity(), 1000) << "240 tenths over 1,000 pixels, also after Shift twice";
+
+    struct Release
+    {
+        double fineValue, snapped;
+    };
+
+    for (const auto& r : { Release { 12.3, 12.0 }, Release { 12.5, 13.0 }, Release { 23.9, 24.0 }, Release { 0.4, 0.0 } })
+    {
+        knob.modifierKeysChanged (shift);
+        knob.setValue (r.fineValue, juce::dontSendNotification);
+        ASSERT_NEAR (knob.getValue(), r.fineValue, 1.0e-9);
+
+        knob.modifierKeysChanged (juce::ModifierKeys());
+        EXPECT_EQ (knob.getValue(), r.snapped) << r.fineValue;
+        EXPECT_EQ (knob.getInterval(), 1.0);
+        EXPECT_EQ (knob.getMouseDragSensitivity(), 250);
+    }
+
+    EXPECT_EQ (listener.calls, 0);
+    knob.removeListener (&listener);
 }
 } // namespace

@@ -3,6 +3,10 @@
 // and the repaint zones against the pixels that really change between two ticks.
 
 #include "COldVuMeter2.h"
+#include "KettaImages.h"
+#include "KettaLooks.h"
+#include "NeedleLaw.h"
+#include "DialGeometry.h"
 #include "TestSupport.h"
 #include "ZdkSharedImages.h"
 
@@ -56,10 +60,10 @@ struct Polar
     double radius, degrees;
 };
 
-Polar polarOf (int x, int y)
+Polar polarOf (int x, int y, juce::Point<float> pivot = { pivotX, pivotY })
 {
-    const auto dx = (x + 0.5) - (pivotX + 0.5);
-    const auto dy = (pivotY + 0.5) - (y + 0.5);
+    const auto dx = (x + 0.5) - (pivot.x + 0.5);
+    const auto dy = (pivot.y + 0.5) - (y + 0.5);
     return { std::hypot (dx, dy), std::atan2 (dy, dx) * 180.0 / pi };
 }
 
@@ -75,7 +79,8 @@ struct RayMeasurement
 };
 
 template <typename Predicate>
-RayMeasurement measure (const juce::Image& image, double fromRadius, double toRadius, Predicate matches)
+RayMeasurement measure (const juce::Image& image, double fromRadius, double toRadius, Predicate matches,
+                        juce::Point<float> pivot = { pivotX, pivotY })
 {
     RayMeasurement m;
     double sum = 0.0;
@@ -89,7 +94,7 @@ RayMeasurement measure (const juce::Image& image, double fromRadius, double toRa
             if (! matches (c))
                 continue;
 
-            const auto p = polarOf (x, y);
+            const auto p = polarOf (x, y, pivot);
             const auto coverage = c.getFloatAlpha();
 
             if (coverage >= 0.5f)
@@ -382,35 +387,26 @@ TEST (NeedleMeter, HiddenHoldNeedleRepaintsNoHoldZoneButFollowsTheValue)
     EXPECT_EQ (zones.areas[1], highZone);
 }
 
-/** Every pixel that differs between two renders must lie in a repainted zone,
-    or the face would keep a stale piece of needle on screen. */
-TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
+/** One move of both needles between two ticks. */
+struct NeedlePair
 {
-    struct Band
-    {
-        float low, high;
-    };
+    float needleFrom, needleTo, holdFrom, holdTo;
+};
 
-    // the stored range is -0.05 .. 3; values beyond it are limited before drawing
-    const Band bands[] = { { -0.2f, 0.5f }, { 0.5f, 1.1f }, { 1.1f, 3.5f } };
-    const float edges[] = { -0.05f, 0.0f, std::nextafter (0.5f, 0.0f), 0.5f,
-                            std::nextafter (1.1f, 0.0f), 1.1f, 1.5f, 3.0f };
-
+/** Random moves within and across the value bands, and every pair of the edge
+    values, each needle's pair the other's reversed. */
+std::vector<NeedlePair> movesAcrossBands (const std::vector<std::pair<float, float>>& bands, const std::vector<float>& edges)
+{
     std::mt19937 random (20240611);
 
-    auto inBand = [&random] (const Band& b)
+    auto inBand = [&random] (const std::pair<float, float>& b)
     {
-        std::uniform_real_distribution<float> d (b.low, b.high);
+        std::uniform_real_distribution<float> d (b.first, b.second);
         auto v = d (random);
-        return v >= b.high ? b.low : v;
+        return v >= b.second ? b.first : v;
     };
 
-    struct Pair
-    {
-        float needleFrom, needleTo, holdFrom, holdTo;
-    };
-
-    std::vector<Pair> pairs;
+    std::vector<NeedlePair> pairs;
 
     for (const auto& a : bands)
         for (const auto& b : bands)
@@ -421,18 +417,27 @@ TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
         for (const auto b : edges)
             pairs.push_back ({ a, b, b, a });
 
+    return pairs;
+}
+
+/** Every pixel that differs between two renders must lie in a repainted zone,
+    or the face would keep a stale piece of needle on screen. feed sets the
+    meter's values (needle, hold) with the hold needle shown. Returns how many
+    pixels changed over all moves. */
+template <typename Feed>
+int expectZonesCoverEveryChangedPixel (zdk::COldVuMeter2& meter, Feed&& feed, const std::vector<NeedlePair>& pairs)
+{
     int maxSpill = 0;
     int changedPixels = 0;
-    Pair worst {};
+    NeedlePair worst {};
 
     for (const auto& p : pairs)
     {
-        Meter meter;
-        meter.setMeterValues (p.needleFrom, p.holdFrom, 1.0f, -1.0f);
+        feed (meter, p.needleFrom, p.holdFrom);
         meter.repaintMeterZones();
         const auto before = render (meter);
 
-        meter.setMeterValues (p.needleTo, p.holdTo, 1.0f, -1.0f);
+        feed (meter, p.needleTo, p.holdTo);
         const auto zones = meter.getRepaintZones();
         const auto after = render (meter);
 
@@ -441,9 +446,9 @@ TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
         for (int i = 0; i < zones.count; ++i)
             covered.add (zones.areas[(size_t) i]);
 
-        for (int y = 0; y < meterHeight; ++y)
+        for (int y = 0; y < meter.getHeight(); ++y)
         {
-            for (int x = 0; x < meterWidth; ++x)
+            for (int x = 0; x < meter.getWidth(); ++x)
             {
                 if (before.getPixelAt (x, y) == after.getPixelAt (x, y))
                     continue;
@@ -476,9 +481,21 @@ TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
         }
     }
 
-    EXPECT_GT (changedPixels, 10000);
     EXPECT_EQ (maxSpill, 0) << "needle " << worst.needleFrom << " -> " << worst.needleTo
                             << ", hold " << worst.holdFrom << " -> " << worst.holdTo;
+    return changedPixels;
+}
+
+TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
+{
+    // the stored range is -0.05 .. 3; values beyond it are limited before drawing
+    const auto pairs = movesAcrossBands ({ { -0.2f, 0.5f }, { 0.5f, 1.1f }, { 1.1f, 3.5f } },
+                                         { -0.05f, 0.0f, std::nextafter (0.5f, 0.0f), 0.5f,
+                                           std::nextafter (1.1f, 0.0f), 1.1f, 1.5f, 3.0f });
+    Meter meter;
+    const auto feed = [] (zdk::COldVuMeter2& m, float needle, float hold) { m.setMeterValues (needle, hold, 1.0f, -1.0f); };
+
+    EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feed, pairs), 10000);
 }
 
 //==============================================================================
@@ -525,5 +542,260 @@ TEST (NeedleMeter, ClickRaisesBothRequestFlags)
         EXPECT_EQ (meter.getNeedleValue(), 0.05f);
         EXPECT_FALSE (meter.showHold);
     }
+}
+} // namespace
+
+//==============================================================================
+// The PPM law on the same meter, with the stereo PPM face's two geometries.
+namespace
+{
+struct PpmMeter : zdk::COldVuMeter2
+{
+    explicit PpmMeter (const zdk::DialGeometry& g = zdk::ppmDialA)
+        : COldVuMeter2 ({ (float) g.pivotX, (float) g.pivotY }, (float) g.needleInner, (float) g.needleOuter,
+                        (float) g.holdInner, (float) g.holdOuter, ketta::ppmMeterLaw()),
+          pivot ((float) g.pivotX, (float) g.pivotY)
+    {
+        setSize (g.width, g.height);
+    }
+
+    const juce::Point<float> pivot;
+};
+
+/** 3.75 degrees per dB about the reference (1.0), 90 degrees just above it:
+    pi - 20 log10 (16 v) pi / 48, held between the stops at 150 and 30 degrees. */
+double expectedPpmDegrees (double v)
+{
+    const auto degrees = 180.0 - 20.0 * std::log10 (16.0 * v) * 3.75;
+    return std::clamp (degrees, 30.0, 150.0);
+}
+
+bool isCream (juce::Colour c) { return c.getAlpha() > 0 && c.getRed() > 150 && c.getGreen() > 140 && c.getBlue() > 120; }
+bool isPureRed (juce::Colour c) { return c.getAlpha() > 0 && c.getRed() > 150 && c.getGreen() < 40 && c.getBlue() < 40; }
+
+const juce::Rectangle<int> ppmLedZone { 210, 14, 20, 20 };
+
+void feedPpm (zdk::COldVuMeter2& m, float level, float hold)
+{
+    m.showHold = true;
+    m.setMeterValues (level, -1.0f, hold);
+}
+
+/** Hold mode Off: only the needle's own zone covers it. */
+void feedPpmWithoutHold (zdk::COldVuMeter2& m, float level, float hold)
+{
+    m.showHold = false;
+    m.setMeterValues (level, -1.0f, hold);
+}
+
+TEST (PpmNeedleMeter, SetMeterValuesLimitsToItsRangeAndTruncatesTheState)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case
+    {
+        float level, state, hold;
+        float storedLevel, storedState, storedHold;
+    };
+
+    const Case cases[] = {
+        { 0.05f, -1.0f, 0.1f, 0.16f, -1.0f, 0.16f },
+        { 50.0f, 1.0f, 32.0f, 32.0f, 1.0f, 32.0f },
+        { nan, 0.7f, nan, 0.16f, 0.0f, 0.16f },
+        { 1.0f, -0.5f, 6.25f, 1.0f, 0.0f, 6.25f },
+        { 0.16f, 2.0f, 31.9f, 0.16f, 2.0f, 31.9f },
+    };
+
+    PpmMeter meter;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.level) + ", " + juce::String (c.state) + ", " + juce::String (c.hold));
+        meter.showHold = false;
+        meter.setMeterValues (c.level, c.state, c.hold);
+        EXPECT_EQ (meter.getNeedleValue(), c.storedLevel);
+        EXPECT_EQ (meter.getHoldValue(), c.storedHold);
+        EXPECT_EQ (meter.overState, c.storedState);
+        EXPECT_FALSE (meter.showHold) << "the editor sets it, not setMeterValues";
+    }
+
+    // A state that is no number draws no LED rather than an arbitrary one.
+    meter.setMeterValues (1.0f, nan, 1.0f);
+    EXPECT_NE (meter.overState, 1.0f);
+    EXPECT_NE (meter.overState, 0.0f);
+    EXPECT_NE (meter.overState, -1.0f);
+}
+
+TEST (PpmNeedleMeter, NeedlesPointAlongTheLaw)
+{
+    const float values[] = { 0.16f, 0.19f, 1.0f, 1.1f, 6.25f, 32.0f };
+
+    for (const auto* geometry : { &zdk::ppmDialA, &zdk::ppmDialB })
+    {
+        for (const auto v : values)
+        {
+            SCOPED_TRACE (juce::String (v) + (geometry == &zdk::ppmDialA ? " meter A" : " meter B"));
+            const auto expected = expectedPpmDegrees (v);
+
+            PpmMeter meter (*geometry);
+            meter.showHold = false;
+            meter.setMeterValues (v, 2.0f, v);
+            const auto needle = measure (render (meter), 110.0, 120.0, isCream, meter.pivot);
+            ASSERT_GT (needle.weight, 3.0);
+            EXPECT_NEAR (needle.meanDegrees, expected, 0.1);
+            EXPECT_NEAR (needle.outerRadius, 121.0, 1.5);
+
+            // The hold needle at v, the needle parked on the other side.
+            meter.showHold = true;
+            meter.setMeterValues (v > 1.0f ? 0.16f : 32.0f, 2.0f, v);
+            const auto hold = measure (render (meter), 109.0, 120.0, isPureRed, meter.pivot);
+            ASSERT_GT (hold.weight, 3.0);
+            EXPECT_NEAR (hold.meanDegrees, expected, 0.1);
+            EXPECT_NEAR (hold.innerRadius, 108.0, 1.5);
+        }
+    }
+
+    // Spot values of the law itself.
+    EXPECT_NEAR (zdk::ppmNeedleAngle (0.16) * 180.0 / pi, 149.38, 0.01);
+    EXPECT_NEAR (zdk::ppmNeedleAngle (0.19) * 180.0 / pi, 143.78, 0.01);
+    EXPECT_NEAR (zdk::ppmNeedleAngle (1.0) * 180.0 / pi, 89.69, 0.01);
+    EXPECT_NEAR (zdk::ppmNeedleAngle (1.1) * 180.0 / pi, 86.59, 0.01);
+    EXPECT_EQ (zdk::ppmNeedleAngle (6.25), zdk::ppmNeedleAngle (32.0));
+}
+
+TEST (PpmNeedleMeter, FreshMeterShowsTheStartValueAndTheDarkLedOnTop)
+{
+    PpmMeter meter;
+    EXPECT_EQ (meter.getNeedleValue(), 0.19f);
+    EXPECT_EQ (meter.getHoldValue(), 0.19f);
+    EXPECT_EQ (meter.overState, -1.0f);
+
+    meter.showHold = false;
+    const auto image = render (meter);
+    EXPECT_NEAR (measure (image, 110.0, 120.0, isCream, meter.pivot).meanDegrees, 143.78, 0.1);
+
+    const auto strip = zdktest::decodeImage (KettaImages::ppm_led_strip_png, KettaImages::ppm_led_strip_pngSize);
+    ASSERT_EQ (strip.getWidth(), 20);
+    ASSERT_EQ (strip.getHeight(), 60);
+
+    // Each state's frame, drawn over a needle that passes beneath the LED.
+    struct Case
+    {
+        float state;
+        int frameY;
+    };
+
+    for (const auto& c : { Case { 1.0f, 40 }, Case { 0.0f, 20 }, Case { -1.0f, 0 } })
+    {
+        meter.setMeterValues (4.3f, c.state, 0.2f);
+        const auto lit = render (meter);
+        const auto expectedFrame = strip.getClippedImage ({ 0, c.frameY, 20, 20 });
+        int differing = 0;
+
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (expectedFrame.getPixelAt (x, y).getAlpha() == 255
+                    && lit.getPixelAt (210 + x, 14 + y) != expectedFrame.getPixelAt (x, y))
+                    ++differing;
+
+        EXPECT_EQ (differing, 0) << "state " << c.state;
+    }
+}
+
+TEST (PpmNeedleMeter, ZonesFollowTheBandTable)
+{
+    const juce::Rectangle<int> low { 20, 28, 120, 87 }, mid { 70, 28, 110, 87 },
+                               high { 120, 28, 115, 87 }, wide { 18, 28, 217, 87 };
+
+    const ZoneCase cases[] = {
+        { 0.2f, 0.3f, low }, { 0.6f, 1.0f, mid }, { 1.5f, 3.0f, high },
+        { 0.4f, 0.6f, wide }, { 0.8f, 3.0f, wide }, { 3.0f, 0.8f, wide },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " -> " + juce::String (c.to));
+        PpmMeter meter;
+        feedPpm (meter, c.from, c.from);
+        meter.repaintMeterZones();
+        feedPpm (meter, c.to, c.to);
+
+        // Needle, LED, then the hold needle's zone.
+        const auto zones = meter.getRepaintZones();
+        ASSERT_EQ (zones.count, 3);
+        EXPECT_EQ (zones.areas[0], c.zone);
+        EXPECT_EQ (zones.areas[1], ppmLedZone);
+        EXPECT_EQ (zones.areas[2], c.zone);
+
+        meter.showHold = false;
+        EXPECT_EQ (meter.getRepaintZones().count, 2);
+    }
+}
+
+TEST (PpmNeedleMeter, RepaintZonesCoverEveryChangedPixelOfBothMeters)
+{
+    const auto pairs = movesAcrossBands ({ { 0.16f, 0.5f }, { 0.5f, 1.1f }, { 1.1f, 40.0f } },
+                                         { 0.16f, std::nextafter (0.5f, 0.0f), 0.5f, std::nextafter (1.1f, 0.0f),
+                                           1.1f, 6.25f, 32.0f });
+
+    for (const auto* geometry : { &zdk::ppmDialA, &zdk::ppmDialB })
+    {
+        SCOPED_TRACE (geometry == &zdk::ppmDialA ? "meter A" : "meter B");
+        PpmMeter meter (*geometry);
+        EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpm, pairs), 10000);
+        EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpmWithoutHold, pairs), 5000);
+    }
+}
+
+TEST (NeedleMeter, TinyTurnsNeedNoRepaint)
+{
+    // A needle that turned by less than a hundredth of a degree, with the LED
+    // and the hold needle's visibility unchanged, changes no pixel worth drawing.
+    PpmMeter meter;
+    feedPpm (meter, 1.0f, 2.0f);
+    EXPECT_TRUE (meter.hasVisibleChange()) << "nothing was drawn yet";
+    meter.repaintMeterZones();
+    EXPECT_FALSE (meter.hasVisibleChange());
+
+    // 0.001 dB is 0.00375 degrees; 0.01 dB is 0.0375 degrees.
+    const auto by = [] (double v, double dB) { return (float) (v * std::pow (10.0, dB / 20.0)); };
+
+    struct Step
+    {
+        const char* what;
+        float level, hold, state;
+        bool showHold, repaints;
+    };
+
+    const Step steps[] = {
+        { "needle 0.001 dB up",         by (1.0, 0.001), 2.0f, -1.0f, true,  false },
+        { "needle 0.01 dB up",          by (1.0, 0.01),  2.0f, -1.0f, true,  true },
+        { "hold 0.001 dB down",         by (1.0, 0.01),  by (2.0, -0.001), -1.0f, true, false },
+        { "hold 0.01 dB down",          by (1.0, 0.01),  by (2.0, -0.01), -1.0f, true, true },
+        { "the LED lights",             by (1.0, 0.01),  by (2.0, -0.01), 1.0f, true, true },
+        { "the hold needle is hidden",  by (1.0, 0.01),  by (2.0, -0.01), 1.0f, false, true },
+        { "a hidden hold needle moves", by (1.0, 0.01),  5.0f, 1.0f, false, false },
+        { "it is shown again",          by (1.0, 0.01),  5.0f, 1.0f, true, true },
+    };
+
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.what);
+        meter.showHold = s.showHold;
+        meter.setMeterValues (s.level, s.state, s.hold);
+        EXPECT_EQ (meter.hasVisibleChange(), s.repaints);
+
+        if (s.repaints)
+            meter.repaintMeterZones();
+    }
+
+    // The VU law by the same rule.
+    Meter vu;
+    vu.setMeterValues (0.7f, 0.7f, 0.0f, -1.0f);
+    vu.repaintMeterZones();
+    vu.setMeterValues (0.70001f, 0.9f, 0.0f, -1.0f);
+    EXPECT_FALSE (vu.hasVisibleChange());
+    vu.setMeterValues (0.7015f, 0.9f, 0.0f, -1.0f);
+    EXPECT_TRUE (vu.hasVisibleChange());
 }
 } // namespace

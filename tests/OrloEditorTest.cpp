@@ -5,6 +5,7 @@
 
 #include "ZdkOrloAudioProcessorEditor.h"
 
+#include "EditorTestSupport.h"
 #include "EditorTick.h"
 #include "OrloImages.h"
 #include "OrloSharedSettings.h"
@@ -21,134 +22,15 @@
 #include <thread>
 #include <vector>
 
-#if JUCE_LINUX || JUCE_WINDOWS
-namespace juce
-{
-// The framework's own single step of its message loop (its plug-in wrappers
-// declare it the same way); modal loops are switched off in this build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-#endif
-
 namespace
 {
+using namespace zdktest::editor;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 480;
 
 const juce::String vuKey = zdk::registryKeys::vuSettings;
 const juce::String manualPathValue = juce::String (zdk::registryKeys::suite) + "\\manualpath";
-
-/** Delivers every message waiting on the message thread, including those that
-    delivering the first ones posts (a knob's asynchronous notification posts a
-    change broadcast). */
-void deliverPendingMessages()
-{
-   #if JUCE_LINUX || JUCE_WINDOWS
-    for (int i = 0; i < 1000; ++i)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            break;
-   #endif
-}
-
-juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false);
-}
-
-void press (juce::Component& c, float x, float y)
-{
-    c.mouseDown (pressAt (c, { x, y }));
-}
-
-/** The block fraction as the window should use it: elapsed time over block
-    length, never below 0, and the newest values (1) when no block has length. */
-float expectedFraction (double now, double start, double duration)
-{
-    const auto c = (now - start) / duration;
-
-    if (! std::isfinite (c))
-        return 1.0f;
-
-    return (float) std::max (0.0, c);
-}
-
-/** The needle of a meter whose last block went from prev to value: a rise at
-    once, a fall along the line, in single precision. */
-float expectedNeedle (float prev, float value, float c)
-{
-    return value > prev ? value : (1.0f - c) * prev + c * value;
-}
-
-struct BroadcastCounter : juce::ChangeListener
-{
-    explicit BroadcastCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~BroadcastCounter() override { broadcaster.removeChangeListener (this); }
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
-
-struct ParameterChange
-{
-    int index;
-    float value;
-
-    bool operator== (const ParameterChange& other) const { return index == other.index && value == other.value; }
-};
-
-std::ostream& operator<< (std::ostream& os, const ParameterChange& c)
-{
-    return os << "{" << c.index << ", " << c.value << "}";
-}
-
-/** What the host hears from the processor. */
-struct HostRecorder : juce::AudioProcessorListener
-{
-    explicit HostRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostRecorder() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        changes.push_back ({ index, value });
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    juce::AudioProcessor& processor;
-    std::vector<ParameterChange> changes;
-};
-
-/** Holds the processor's callback lock from another thread, as the audio thread
-    does while it runs a block, until it goes out of scope. */
-class CallbackLockHolder
-{
-public:
-    explicit CallbackLockHolder (const juce::CriticalSection& lock)
-        : thread ([this, &lock]
-                  {
-                      const juce::ScopedLock sl (lock);
-                      locked.set_value();
-                      release.get_future().wait();
-                  })
-    {
-        locked.get_future().wait();
-    }
-
-    ~CallbackLockHolder()
-    {
-        release.set_value();
-        thread.join();
-    }
-
-private:
-    std::promise<void> locked, release;
-    std::thread thread;
-};
 
 juce::Image decodeBacklightStrip()
 {
@@ -543,23 +425,23 @@ TEST_F (OrloEditorTest, KnobCommandsStoreTheirSettingWithSinglePrecisionFactors)
         double position;
         int panelIndex;
         float factor;
-        juce::String orlo::BackPanel::*text;
+        juce::String* text;
     };
 
     auto& b = back();
     const Case cases[] = {
-        { "reference at the top: 0.999984, not 1", b.referenceKnob.get(),   24.0, 5, 0.041666f, &orlo::BackPanel::referenceText },
-        { "reference at 12",                       b.referenceKnob.get(),   12.0, 5, 0.041666f, &orlo::BackPanel::referenceText },
-        { "integration at the top: exactly 1",     b.integrationKnob.get(), 20.0, 6, 0.05f,     &orlo::BackPanel::integrationText },
-        { "integration at 7",                      b.integrationKnob.get(), 7.0,  6, 0.05f,     &orlo::BackPanel::integrationText },
-        { "hold time at the top: exactly 1",       b.holdTimeKnob.get(),    20.0, 8, 0.05f,     &orlo::BackPanel::holdText },
-        { "hold time at 10",                       b.holdTimeKnob.get(),    10.0, 8, 0.05f,     &orlo::BackPanel::holdText },
+        { "reference at the top: 0.999984, not 1", b.referenceKnob,   24.0, 5, 0.041666f, &b.referenceText },
+        { "reference at 12",                       b.referenceKnob,   12.0, 5, 0.041666f, &b.referenceText },
+        { "integration at the top: exactly 1",     b.integrationKnob, 20.0, 6, 0.05f,     &b.integrationText },
+        { "integration at 7",                      b.integrationKnob, 7.0,  6, 0.05f,     &b.integrationText },
+        { "hold time at the top: exactly 1",       b.holdTimeKnob,    20.0, 8, 0.05f,     &b.holdText },
+        { "hold time at 10",                       b.holdTimeKnob,    10.0, 8, 0.05f,     &b.holdText },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto textBefore = b.*c.text;
+        const auto textBefore = *c.text;
 
         c.knob->setValue (c.position, juce::sendNotificationSync);
         deliverPendingMessages();
@@ -568,8 +450,8 @@ TEST_F (OrloEditorTest, KnobCommandsStoreTheirSettingWithSinglePrecisionFactors)
         EXPECT_EQ (processor->getSharedSetting (c.panelIndex), expected);
 
         tick();
-        EXPECT_EQ (b.*c.text, processor->getSettingText (c.panelIndex));
-        EXPECT_NE (b.*c.text, textBefore);
+        EXPECT_EQ (*c.text, processor->getSettingText (c.panelIndex));
+        EXPECT_NE (*c.text, textBefore);
         EXPECT_EQ (c.knob->getValue(), c.position) << "the knob the user turned stays where it is";
     }
 
@@ -626,10 +508,10 @@ TEST_F (OrloEditorTest, FineKnobsArePushedOnlyWhenTheirTextChanged)
     };
 
     const Case cases[] = {
-        { "reference 0.3 -> 7.2 -> 7.25 -> 7",     orlo::referenceSetting,   0.3f,  b.referenceKnob.get(),   24.0 },
-        { "reference 0.6 -> 14.4 -> 14.5 -> 15",   orlo::referenceSetting,   0.6f,  b.referenceKnob.get(),   24.0 },
-        { "integration 0.21 -> 4.2 -> 4.25 -> 4",  orlo::integrationSetting, 0.21f, b.integrationKnob.get(), 20.0 },
-        { "hold 0.8 -> 16",                        orlo::holdTimeSetting,    0.8f,  b.holdTimeKnob.get(),    20.0 },
+        { "reference 0.3 -> 7.2 -> 7.25 -> 7",     orlo::referenceSetting,   0.3f,  b.referenceKnob,   24.0 },
+        { "reference 0.6 -> 14.4 -> 14.5 -> 15",   orlo::referenceSetting,   0.6f,  b.referenceKnob,   24.0 },
+        { "integration 0.21 -> 4.2 -> 4.25 -> 4",  orlo::integrationSetting, 0.21f, b.integrationKnob, 20.0 },
+        { "hold 0.8 -> 16",                        orlo::holdTimeSetting,    0.8f,  b.holdTimeKnob,    20.0 },
     };
 
     for (const auto& c : cases)
@@ -761,7 +643,7 @@ TEST_F (OrloEditorTest, PressesOnTheNamePlateFlipToTheSettingsAndBack)
     }
 }
 
-TEST_F (OrloEditorTest, HelpButtonOpensOnlyAnExistingManualFile)
+TEST_F (OrloEditorTest, HelpButtonOpensOnlyAnExistingManualFileOrFolder)
 {
     std::vector<juce::File> opened;
     zdk::setManualOpener ([&opened] (const juce::File& f) { opened.push_back (f); return true; });
@@ -784,7 +666,7 @@ TEST_F (OrloEditorTest, HelpButtonOpensOnlyAnExistingManualFile)
         { "no manualpath value",     false, {},                                                 {} },
         { "empty path",              true,  {},                                                 {} },
         { "relative path",           true,  "Orlo Manual.pdf",                                  {} },
-        { "a folder",                true,  configFolder.getFullPathName(),                     {} },
+        { "a folder",                true,  configFolder.getFullPathName(),                     configFolder },
         { "a file that is not there", true, configFolder.getChildFile ("gone.pdf").getFullPathName(), {} },
         { "an existing file",        true,  manual.getFullPathName(),                           manual },
         { "an executable file",      true,  script.getFullPathName(),                           script },

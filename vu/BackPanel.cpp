@@ -1,136 +1,81 @@
 #include "BackPanel.h"
 
 #include "OrloImages.h"
+#include "OrloSharedSettings.h"
 
 namespace orlo
 {
 namespace
 {
-    void setUpKnob (juce::Component& face, juce::Slider& knob, juce::Rectangle<int> bounds,
-                    juce::Slider::SliderStyle style, double maximum, juce::LookAndFeel& look,
-                    double doubleClickValue, juce::Slider::Listener& listener)
+    enum Look
     {
-        knob.setSliderStyle (style);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        knob.setBounds (bounds);
-        knob.setRange (0.0, maximum, 1.0);
-        knob.setValue (0.0, juce::dontSendNotification);
-        knob.setDoubleClickReturnValue (true, doubleClickValue);
-        knob.setLookAndFeel (&look);
-        face.addAndMakeVisible (knob);
-        knob.addListener (&listener);
+        backlightLook,
+        knobLook,       // integration and hold time
+        referenceLook,
+        meterTypeLook,
+        midLook,
+        overReferenceLook,
+        overCountLook
+    };
+
+    zdk::SettingsFaceLayout vuSettingsFaceLayout()
+    {
+        using zdk::SettingBinding;
+        using zdk::makeControl;
+        constexpr auto rotary = juce::Slider::RotaryVerticalDrag;
+        constexpr auto linear = juce::Slider::LinearHorizontal;
+        constexpr int noCommand = 0, noText = -1;
+
+        zdk::SettingsFaceLayout l;
+        l.background = { OrloImages::settings_background_png, OrloImages::settings_background_pngSize };
+        l.versionBox = { 290, 84, 110, 14 };
+        l.looks = { zdk::makeLook<zdk::Slider1Look>, zdk::makeLook<zdk::SliderUniLook>, zdk::makeLook<zdk::SliderRefLook>,
+                    zdk::makeLook<zdk::ButtonLook>, zdk::makeLook<zdk::SliderMidAttenLook>,
+                    zdk::makeLook<zdk::SliderRefLedLook>, zdk::makeLook<zdk::SliderOverLedLook> };
+
+        // The knobs store their position times a single-precision step, so the
+        // top position of a discrete knob is 0.999 and a push back rounds to it;
+        // the reference's step is 0.041666, not 1 / 24.
+        l.controls = {
+            { "backlight", makeControl<juce::Slider>, rotary, { 195, 33, 43, 41 }, backlightLook,
+              4.0, 2.0, 0.45, backlightSetting, SettingBinding::roundedNotifying, 0.25f, noCommand, noText, {} },
+            { "integration", makeControl<zdk::mySlider>, rotary, { 105, 33, 43, 41 }, knobLook,
+              20.0, 10.0, 1.0, integrationSetting, SettingBinding::fineWithText, 0.05f,
+              BackPanel::integrationCommand, integrationSetting + panelIndexOffset, { 100, 72, 52, 14 } },
+            { "reference", makeControl<zdk::mySlider1>, rotary, { 24, 34, 43, 41 }, referenceLook,
+              24.0, 12.0, 1.0, referenceSetting, SettingBinding::fineWithText, 0.041666f,
+              BackPanel::referenceCommand, referenceSetting + panelIndexOffset, { 14, 73, 62, 14 } },
+            { "meter type", makeControl<juce::ToggleButton>, rotary, { 140, 125, 65, 41 }, meterTypeLook,
+              1.0, 0.0, 1.0, meterTypeSetting, SettingBinding::toggle, 1.0f, noCommand, noText, {} },
+            { "mid", makeControl<juce::Slider>, linear, { 215, 125, 70, 41 }, midLook,
+              2.0, 0.0, 1.0, midAttenuationSetting, SettingBinding::rounded, 0.5f, noCommand, noText, {} },
+            { "hold time", makeControl<zdk::myholdSlider>, rotary, { 64, 108, 43, 41 }, knobLook,
+              20.0, 10.0, 1.0, holdTimeSetting, SettingBinding::fineWithText, 0.05f,
+              BackPanel::holdTimeCommand, holdTimeSetting + panelIndexOffset, { 59, 147, 52, 14 } },
+            { "over reference", makeControl<juce::Slider>, rotary, { 434, 33, 43, 41 }, overReferenceLook,
+              3.0, 3.0, 0.48, overReferenceSetting, SettingBinding::scaled, 0.333f, noCommand, noText, {} },
+            { "over count", makeControl<juce::Slider>, rotary, { 475, 109, 43, 41 }, overCountLook,
+              9.0, 2.0, 1.0, overCountSetting, SettingBinding::scaled, 0.111f, noCommand, noText, {} },
+        };
+
+        return l;
     }
 
-    void scaleDragDistance (juce::Slider& knob, double factor)
-    {
-        knob.setMouseDragSensitivity ((int) (knob.getMouseDragSensitivity() * factor));
-    }
-
-    void recordDragDistance (zdk::FineAdjustSlider& knob)
-    {
-        knob.defaultDragDistance = knob.getMouseDragSensitivity();
-    }
 } // namespace
 
 BackPanel::BackPanel()
+    : zdk::SettingsFace (vuSettingsFaceLayout()),
+      backlightKnob (controlAs<juce::Slider> (backlightRow)),
+      integrationKnob (controlAs<zdk::mySlider> (integrationRow)),
+      referenceKnob (controlAs<zdk::mySlider1> (referenceRow)),
+      meterTypeButton (controlAs<juce::ToggleButton> (meterTypeRow)),
+      midSwitch (controlAs<juce::Slider> (midRow)),
+      holdTimeKnob (controlAs<zdk::myholdSlider> (holdTimeRow)),
+      overReferenceKnob (controlAs<juce::Slider> (overReferenceRow)),
+      overCountKnob (controlAs<juce::Slider> (overCountRow)),
+      integrationText (text (integrationRow)),
+      referenceText (text (referenceRow)),
+      holdText (text (holdTimeRow))
 {
-    setSize (width, height);
-    backgroundImage = juce::ImageFileFormat::loadFrom (OrloImages::settings_background_png,
-                                                       (size_t) OrloImages::settings_background_pngSize);
-
-    constexpr auto rotary = juce::Slider::RotaryVerticalDrag;
-
-    backlightKnob = std::make_unique<juce::Slider>();
-    setUpKnob (*this, *backlightKnob, { 195, 33, 43, 41 }, rotary, 4.0, backlightLook, 2.0, *this);
-    scaleDragDistance (*backlightKnob, 0.45);
-
-    integrationKnob = std::make_unique<zdk::mySlider>();
-    setUpKnob (*this, *integrationKnob, { 105, 33, 43, 41 }, rotary, 20.0, knobLook, 10.0, *this);
-    recordDragDistance (*integrationKnob);
-
-    referenceKnob = std::make_unique<zdk::mySlider1>();
-    setUpKnob (*this, *referenceKnob, { 24, 34, 43, 41 }, rotary, 24.0, referenceLook, 12.0, *this);
-    recordDragDistance (*referenceKnob);
-
-    meterTypeButton = std::make_unique<juce::ToggleButton>();
-    meterTypeButton->setClickingTogglesState (true);
-    meterTypeButton->setBounds (140, 125, 65, 41);
-    meterTypeButton->setLookAndFeel (&meterTypeLook);
-    addAndMakeVisible (*meterTypeButton);
-    meterTypeButton->addListener (this);
-
-    midSwitch = std::make_unique<juce::Slider>();
-    setUpKnob (*this, *midSwitch, { 215, 125, 70, 41 }, juce::Slider::LinearHorizontal, 2.0, midLook, 0.0, *this);
-
-    holdTimeKnob = std::make_unique<zdk::myholdSlider>();
-    setUpKnob (*this, *holdTimeKnob, { 64, 108, 43, 41 }, rotary, 20.0, knobLook, 10.0, *this);
-    recordDragDistance (*holdTimeKnob);
-
-    overReferenceKnob = std::make_unique<juce::Slider>();
-    setUpKnob (*this, *overReferenceKnob, { 434, 33, 43, 41 }, rotary, 3.0, overReferenceLook, 3.0, *this);
-    scaleDragDistance (*overReferenceKnob, 0.48);
-
-    overCountKnob = std::make_unique<juce::Slider>();
-    setUpKnob (*this, *overCountKnob, { 475, 109, 43, 41 }, rotary, 9.0, overCountLook, 2.0, *this);
-}
-
-BackPanel::~BackPanel()
-{
-    // The controls hold plain pointers to the looks: they go first.
-    backlightKnob.reset();
-    referenceKnob.reset();
-    integrationKnob.reset();
-    meterTypeButton.reset();
-    overCountKnob.reset();
-    overReferenceKnob.reset();
-    midSwitch.reset();
-    holdTimeKnob.reset();
-}
-
-void BackPanel::sliderValueChanged (juce::Slider* slider)
-{
-    if (auto* parent = getParentComponent())
-    {
-        if (slider == integrationKnob.get())
-            parent->postCommandMessage (integrationCommand);
-        else if (slider == referenceKnob.get())
-            parent->postCommandMessage (referenceCommand);
-        else if (slider == holdTimeKnob.get())
-            parent->postCommandMessage (holdTimeCommand);
-    }
-
-    controlsChanged = true;
-    sendChangeMessage();
-}
-
-void BackPanel::buttonClicked (juce::Button*)
-{
-    controlsChanged = true;
-    sendChangeMessage();
-}
-
-void BackPanel::mouseDown (const juce::MouseEvent&)
-{
-    flipRequested = true;
-    sendChangeMessage();
-}
-
-void BackPanel::paint (juce::Graphics& g)
-{
-    if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, 0, 0, width, height, 0, 0, backgroundImage.getWidth(), backgroundImage.getHeight());
-
-    g.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
-    g.setFont (10.0f);
-
-    const auto drawText = [&g] (const juce::String& text, juce::Rectangle<int> box)
-    {
-        g.drawFittedText (text, box, juce::Justification::centredBottom, 1, 0.7f);
-    };
-
-    drawText ("v." ZDK_VERSION, { 290, 84, 110, 14 });
-    drawText (referenceText, { 14, 73, 62, 14 });
-    drawText (integrationText, { 100, 72, 52, 14 });
-    drawText (holdText, { 59, 147, 52, 14 });
 }
 } // namespace orlo

@@ -1,54 +1,41 @@
 #pragma once
 
 #include "BackPanel.h"
-#include "EditorTick.h"
 #include "FrontPanel.h"
+#include "MeterEditor.h"
 #include "ZdkOrloAudioProcessor.h"
 
-#include <functional>
-
-/** The stereo VU window: a meter face and a settings face, one of them visible.
-
-    Every 20 ms it reads the processor's meter fields (only when a non-blocking try
-    of the callback lock succeeds), moves the needles and LEDs and repaints only
-    their zones; on every tick it also brings the controls up to date with the
-    model unless a control change is still waiting to be applied. Control changes
-    reach it as change broadcasts and command messages and are written back into
-    the shared settings and the two host parameters. */
-class ZdkOrloAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    public juce::Timer,
-                                    public juce::ChangeListener
+/** The stereo VU window: the meter editor core with the VU's faces, a 20 ms tick,
+    and what the VU adds: the backlight face drawn into the meter face, and the
+    ballistics retuned when the meter type or the integration time changes. */
+class ZdkOrloAudioProcessorEditor : public zdk::MeterEditor
 {
 public:
-    using Clock = std::function<double()>;
-
     /** clock: seconds on the processor's block time base (tests inject their own). */
     explicit ZdkOrloAudioProcessorEditor (ZdkOrloAudioProcessor&, Clock clock = zdk::millisecondClockSeconds);
-    ~ZdkOrloAudioProcessorEditor() override;
-
-    void paint (juce::Graphics&) override;
-    void handleCommandMessage (int commandId) override;
-    void timerCallback() override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-
-    /** Pushes the model into the controls; does nothing when shouldUpdate is false. */
-    void updateControls (bool shouldUpdate);
 
     static constexpr int tickMilliseconds = 20;
 
-    std::unique_ptr<orlo::FrontPanel> frontPanel;
-    std::unique_ptr<orlo::BackPanel> backPanel;
-    zdk::OverLedLatch overLatch[2];
+    /** The two faces, owned by the editor core. */
+    orlo::FrontPanel* frontPanel = nullptr;
+    orlo::BackPanel* backPanel = nullptr;
+
+protected:
+    float storedSetting (int setting) const override;
+    void storeSetting (float value, int setting) override;
+    juce::String settingText (int textIndex) const override;
+    double overCountThreshold() const override;
+    void saveSettings() override;
+
+    void controlsPushed() override;
+    void fineKnobPushed (const zdk::SettingControl&) override;
+    bool meterFaceIsCurrent (bool midSide) override;
+    void showModelOnMeterFace (bool midSide) override;
 
 private:
-    void tickMeters();
-    void applyControls();
-    void setParameterFromControl (int index, float value);
-    void pushFineKnob (zdk::FineAdjustSlider&, double maximum, int panelIndex,
-                       juce::String& shownText, juce::Rectangle<int> textArea);
+    int backlightFaceOfModel() const;
 
-    ZdkOrloAudioProcessor& processor;
-    Clock clock;
+    ZdkOrloAudioProcessor& vuProcessor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZdkOrloAudioProcessorEditor)
 };

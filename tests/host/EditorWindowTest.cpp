@@ -11,7 +11,7 @@
 // connection of its own, kept open for the test's life.
 //
 // Writes orlo_editor_window_rest.png (before the tone) and
-// orlo_editor_window.png (with the tone) into ZDK_EDITOR_SCREENSHOT_DIR.
+// orlo_editor_window.png (with the tone) into build/screenshots.
 
 #include "../TestSupport.h"
 
@@ -37,9 +37,7 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-// Xlib last: it defines macros (None, Bool, Status) that other headers use as names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "XWindowSupport.h"
 
 // The framework's VST2 host (7.0.5) looks the plug-in's child window up with
 // XQueryTree and never frees the list that it gets back; nothing else of this
@@ -51,9 +49,10 @@ extern "C" __attribute__ ((visibility ("default"))) const char* __lsan_default_s
 
 namespace
 {
+using namespace zdktest::xwindow;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr double toneHz = 1000.0;
 constexpr double tonePeakDbfs = -12.0;
 constexpr double toneSeconds = 1.5;   // audio fed before the needles are read
 
@@ -61,11 +60,10 @@ constexpr double toneSeconds = 1.5;   // audio fed before the needles are read
 constexpr int windowDeadlineMs = 60000;
 constexpr int needleDeadlineMs = 60000;
 
-// Editor geometry: two dials, the needle pivot below each dial's lower edge.
-const juce::Point<int> dialOrigins[] = { { 12, 16 }, { 277, 16 } };
-constexpr int dialWidth = 250, dialHeight = 116;
-constexpr double pivotX = 128.0, pivotY = 155.0;
-constexpr double needleOuterRadius = 134.0;
+// Editor geometry: two dials, the needle pivot below each dial's lower edge, a
+// black needle on a light dial.
+const DialView dials[] = { { { 12, 16 }, 250, 116, 128.0, 155.0, 134.0, false },
+                           { { 277, 16 }, 250, 116, 128.0, 155.0, 134.0, false } };
 
 constexpr double degrees (double radians) noexcept { return radians * 180.0 / juce::MathConstants<double>::pi; }
 
@@ -99,275 +97,22 @@ void setVuSetting (const zdktest::TemporaryStore& store, const char* valueName, 
     file.replaceWithText ("REG_SZ\n" + juce::String (text) + "\n");
 }
 
-//==============================================================================
-/** The test's own connection to the X server. */
-class XConnection
+/** The dial's sweep, and a little beyond. */
+NeedleFound findVuNeedle (const Screenshot& shot, const DialView& dial, const Screenshot* background = nullptr)
 {
-public:
-    explicit XConnection (const char* name) : display (XOpenDisplay (name)) {}
-
-    ~XConnection()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    /** Interns every window-manager atom that the framework only looks up, so
-        the properties it sets on its windows name atoms that exist. */
-    void internWindowManagerAtoms()
-    {
-        const char* names[] = {
-            "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-            "_NET_WM_PING", "_NET_WM_PID", "_NET_WM_ICON", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW",
-            "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-            "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR",
-            "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS",
-            "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "XdndAware",
-        };
-
-        for (auto* name : names)
-            XInternAtom (display, name, False);
-
-        XSync (display, False);
-    }
-
-    ::Display* const display;
-};
-
-//==============================================================================
-/** A screenshot as 8-bit RGB, read from the server. */
-struct Screenshot
-{
-    int width = 0, height = 0;
-    std::vector<juce::PixelRGB> pixels;
-
-    bool isValid() const noexcept { return width > 0 && height > 0; }
-
-    /** Brightness 0..255 of the pixel that holds the point, 255 outside. */
-    int luminanceAt (double x, double y) const noexcept
-    {
-        const auto px = (int) std::floor (x), py = (int) std::floor (y);
-
-        if (px < 0 || py < 0 || px >= width || py >= height)
-            return 255;
-
-        const auto& p = pixels[(size_t) (py * width + px)];
-        return (p.getRed() * 299 + p.getGreen() * 587 + p.getBlue() * 114) / 1000;
-    }
-
-    juce::Image toImage() const
-    {
-        juce::Image image (juce::Image::RGB, width, height, false);
-
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const auto& p = pixels[(size_t) (y * width + x)];
-                image.setPixelAt (x, y, juce::Colour (p.getRed(), p.getGreen(), p.getBlue()));
-            }
-
-        return image;
-    }
-
-    bool savePng (const juce::File& file) const
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toImage(), out);
-    }
-};
-
-/** Bits of a visual's colour mask as an 8-bit channel value. */
-int channelOf (unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0)
-        return 0;
-
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0)
-        ++shift;
-
-    const auto bits = mask >> shift;
-    return (int) (((pixel & mask) >> shift) * 255 / bits);
-}
-
-/** What a user sees of the window, as the X server holds it: the window's own
-    pixels with those of its child windows (the plug-in's editor). */
-Screenshot grabWindow (::Display* display, ::Window window)
-{
-    XWindowAttributes attributes {};
-
-    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
-        return {};
-
-    auto* image = XGetImage (display, window, 0, 0, (unsigned int) attributes.width,
-                             (unsigned int) attributes.height, AllPlanes, ZPixmap);
-
-    if (image == nullptr)
-        return {};
-
-    Screenshot shot;
-    shot.width = attributes.width;
-    shot.height = attributes.height;
-    shot.pixels.resize ((size_t) (shot.width * shot.height));
-
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-        {
-            const auto pixel = XGetPixel (image, x, y);
-            shot.pixels[(size_t) (y * shot.width + x)]
-                .setARGB (255,
-                          (juce::uint8) channelOf (pixel, image->red_mask),
-                          (juce::uint8) channelOf (pixel, image->green_mask),
-                          (juce::uint8) channelOf (pixel, image->blue_mask));
-        }
-
-    XDestroyImage (image);
-    return shot;
-}
-
-//==============================================================================
-constexpr int darkLuminance = 70;   // the needle is black; the dial face is light
-
-bool isDark (const Screenshot& shot, juce::Point<int> dialOrigin, juce::Point<double> p)
-{
-    return shot.luminanceAt (dialOrigin.x + p.x, dialOrigin.y + p.y) < darkLuminance;
-}
-
-/** Visits one point per pixel of radius along a ray from a dial's pivot, in dial
-    coordinates. Only the part inside the dial counts, and the pivot's end of the
-    ray is left out, where every needle ray crowds together. */
-template <typename Visitor>
-void forEachRayPoint (double angle, Visitor&& visit)
-{
-    constexpr double margin = 2.0;
-    const auto sine = std::sin (angle), cosine = std::cos (angle);
-
-    for (double r = 20.0; r <= needleOuterRadius - 4.0; r += 1.0)
-    {
-        const juce::Point<double> p (pivotX + 0.5 + r * cosine, pivotY + 0.5 - r * sine);
-
-        if (p.y <= dialHeight - margin && p.y >= margin && p.x >= margin && p.x <= dialWidth - margin)
-            visit (p);
-    }
-}
-
-/** How much of a ray is covered by dark pixels. With a background screenshot,
-    only the points that are light there count, so the dial's own print (scale,
-    figures) drops out; a ray that is mostly dark in the background gives 0. */
-double rayDarkness (const Screenshot& shot, juce::Point<int> dialOrigin, double angle,
-                    const Screenshot* background = nullptr)
-{
-    int points = 0, counted = 0, dark = 0;
-
-    forEachRayPoint (angle, [&] (juce::Point<double> p)
-    {
-        ++points;
-
-        if (background != nullptr && isDark (*background, dialOrigin, p))
-            return;
-
-        ++counted;
-
-        if (isDark (shot, dialOrigin, p))
-            ++dark;
-    });
-
-    return counted > 0 && counted * 2 >= points ? (double) dark / counted : 0.0;
-}
-
-/** The share of a ray's points that are dark in one screenshot and light in the
-    other: what a needle that stood there in the first and not in the second
-    leaves behind. */
-double changedShare (const Screenshot& darkIn, const Screenshot& lightIn, juce::Point<int> dialOrigin, double angle)
-{
-    int points = 0, changed = 0;
-
-    forEachRayPoint (angle, [&] (juce::Point<double> p)
-    {
-        ++points;
-
-        if (isDark (darkIn, dialOrigin, p) && ! isDark (lightIn, dialOrigin, p))
-            ++changed;
-    });
-
-    return points > 0 ? (double) changed / points : 0.0;
-}
-
-/** The largest changedShare over the rays between two angles. */
-double largestChangedShare (const Screenshot& darkIn, const Screenshot& lightIn, juce::Point<int> dialOrigin,
-                            double fromAngle, double toAngle)
-{
-    double largest = 0.0;
-
-    for (auto a = std::min (fromAngle, toAngle); a <= std::max (fromAngle, toAngle); a += juce::degreesToRadians (0.1))
-        largest = std::max (largest, changedShare (darkIn, lightIn, dialOrigin, a));
-
-    return largest;
-}
-
-struct NeedleFound
-{
-    double angle = 0.0;      // radians, the middle of the darkest run of rays
-    double darkness = 0.0;   // the darkest ray's darkness
-};
-
-/** Searches the dial's sweep (and a little beyond) for the darkest ray. A needle
-    2.4 pixels wide darkens a run of neighbouring rays equally; the middle of the
-    run is the needle's angle. */
-NeedleFound findNeedle (const Screenshot& shot, juce::Point<int> dialOrigin, const Screenshot* background = nullptr)
-{
-    const double step = juce::degreesToRadians (0.1);
-    const double first = vuAngle (1.5) - juce::degreesToRadians (3.0);
-    const double last = vuAngle (-0.05) + juce::degreesToRadians (3.0);
-
-    std::vector<double> angles, darkness;
-
-    for (auto a = first; a <= last; a += step)
-    {
-        angles.push_back (a);
-        darkness.push_back (rayDarkness (shot, dialOrigin, a, background));
-    }
-
-    size_t best = 0;
-    for (size_t i = 1; i < darkness.size(); ++i)
-        if (darkness[i] > darkness[best])
-            best = i;
-
-    const auto level = darkness[best] - 0.05;
-    auto low = best, high = best;
-
-    while (low > 0 && darkness[low - 1] >= level)
-        --low;
-
-    while (high + 1 < darkness.size() && darkness[high + 1] >= level)
-        ++high;
-
-    return { 0.5 * (angles[low] + angles[high]), darkness[best] };
+    return findNeedle (shot, dial, vuAngle (1.5) - juce::degreesToRadians (3.0),
+                       vuAngle (-0.05) + juce::degreesToRadians (3.0), background);
 }
 
 bool isAtRest (const NeedleFound& needle)
 {
     const auto tolerance = juce::degreesToRadians (1.0);
-    return needle.darkness >= 0.8
+    return needle.coverage >= 0.8
         && needle.angle >= vuAngle (0.05) - tolerance
         && needle.angle <= vuAngle (-0.05) + tolerance;
 }
 
 //==============================================================================
-/** The 1 kHz test tone, one cycle of it; 48 samples at 48 kHz. */
-std::vector<float> toneCycle()
-{
-    const auto peak = juce::Decibels::decibelsToGain (tonePeakDbfs);
-    const auto length = (int) std::lround (sampleRate / toneHz);
-    std::vector<float> cycle ((size_t) length);
-
-    for (int i = 0; i < length; ++i)
-        cycle[(size_t) i] = (float) (peak * std::sin (juce::MathConstants<double>::twoPi * i / length));
-
-    return cycle;
-}
-
 /** The VU meter's ballistics at the test's settings (meter type B; reference
     -12 dBFS and integration 350.1 ms by default), computed here from their
     definition: the 4 Hz input high-pass, full-wave rectification with the type B
@@ -447,88 +192,6 @@ double steadyReading (const std::vector<float>& cycle)
     return meter.level;
 }
 
-//==============================================================================
-/** Plays the tone through the plug-in in 512-sample blocks, at the pace of a
-    real 48 kHz stream, from its own thread: the host's audio thread. */
-class AudioFeeder
-{
-public:
-    AudioFeeder (juce::AudioProcessor& p, std::vector<float> cycleToPlay)
-        : processor (p), cycle (std::move (cycleToPlay)), buffer (2, blockSize)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~AudioFeeder()
-    {
-        shouldStop = true;
-        thread.join();
-    }
-
-    juce::int64 samplesPlayed() const noexcept { return played.load(); }
-
-private:
-    void run()
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        juce::int64 position = 0;
-
-        while (! shouldStop)
-        {
-            const auto due = (juce::int64) ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001 * sampleRate);
-
-            // A thread that was held up catches up, but never with more than a
-            // few blocks at once, so the editor sees blocks arriving throughout.
-            for (int burst = 0; position + blockSize <= due && burst < 4; ++burst)
-            {
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const auto sample = cycle[(size_t) ((position + i) % (juce::int64) cycle.size())];
-                    buffer.setSample (0, i, sample);
-                    buffer.setSample (1, i, sample);
-                }
-
-                processor.processBlock (buffer, midi);
-                position += blockSize;
-                played = position;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    }
-
-    juce::AudioProcessor& processor;
-    const std::vector<float> cycle;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
-    std::atomic<bool> shouldStop { false };
-    std::atomic<juce::int64> played { 0 };
-    std::thread thread;
-};
-
-/** Runs the message loop (ours, and through the host's idle calls the plug-in's)
-    until the condition holds or the time is up; checks it every 50 ms. */
-template <typename Condition>
-bool runLoopUntil (Condition&& condition, int deadlineMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs;
-
-    for (;;)
-    {
-        const auto sliceEnd = juce::Time::getMillisecondCounter() + 50;
-
-        while (juce::Time::getMillisecondCounter() < sliceEnd)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-
-        if (condition())
-            return true;
-
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-    }
-}
-
 /** A plain top-level window that holds the host's view of the plug-in editor. */
 class HostWindow : public juce::Component
 {
@@ -550,11 +213,6 @@ private:
     juce::AudioProcessorEditor& editor;
 };
 
-juce::File screenshotFile (const char* name)
-{
-    return juce::File (ZDK_EDITOR_SCREENSHOT_DIR).getChildFile (name);
-}
-
 //==============================================================================
 TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
 {
@@ -567,17 +225,11 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     XConnection x (displayName);
     ASSERT_NE (x.display, nullptr) << "cannot open the X display " << displayName;
 
-    {
-        const auto screen = DefaultScreen (x.display);
-        const auto depth = DefaultDepth (x.display, screen);
-        const auto* visual = DefaultVisual (x.display, screen);
-
-        if (depth < 24 || visual->c_class != TrueColor)
-            GTEST_SKIP() << "the X display has depth " << depth
-                         << " without true colour; run Xvfb with -screen 0 1280x1024x24";
-    }
+    if (! x.hasTrueColour())
+        GTEST_SKIP() << "the X display has no 24-bit true colour; run Xvfb with -screen 0 1280x1024x24";
 
     x.internWindowManagerAtoms();
+    const auto pump = [] { return juce::dispatchNextMessageOnSystemQueue (true); };
 
     // Meter type B stated outright: with the default (0.5) the type button shows
     // off, and the first application of the controls, which opening the window
@@ -615,7 +267,7 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     Screenshot restShot;
     NeedleFound restNeedles[2];
 
-    const auto restShown = runLoopUntil ([&]
+    const auto restShown = runLoopUntil (pump, [&]
     {
         restShot = grabWindow (x.display, windowId);
 
@@ -623,7 +275,7 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
             return false;
 
         for (int m = 0; m < 2; ++m)
-            restNeedles[m] = findNeedle (restShot, dialOrigins[m]);
+            restNeedles[m] = findVuNeedle (restShot, dials[m]);
 
         return isAtRest (restNeedles[0]) && isAtRest (restNeedles[1]);
     }, windowDeadlineMs);
@@ -636,7 +288,7 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     EXPECT_EQ (restShot.height, 167);
 
     // The tone, and what the meters must settle at, from the samples themselves.
-    const auto cycle = toneCycle();
+    const auto cycle = toneCycle (sampleRate, tonePeakDbfs);
     const auto expectedValue = steadyReading (cycle);
     const auto expectedAngle = vuAngle (expectedValue);
     const auto tolerance = juce::degreesToRadians (0.75);   // about 0.1 dB at 0 VU
@@ -645,10 +297,18 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     NeedleFound toneNeedles[2];
 
     {
-        AudioFeeder feeder (*plugin, cycle);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        AudioFeeder feeder ([&] (float* left, float* right, int n)
+                            {
+                                buffer.copyFrom (0, 0, left, n);
+                                buffer.copyFrom (1, 0, right, n);
+                                plugin->processBlock (buffer, midi);
+                            },
+                            cycle, sampleRate, blockSize);
         const auto neededSamples = (juce::int64) (toneSeconds * sampleRate);
 
-        runLoopUntil ([&]
+        runLoopUntil (pump, [&]
         {
             if (feeder.samplesPlayed() < neededSamples)
                 return false;
@@ -659,10 +319,10 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
                 return false;
 
             for (int m = 0; m < 2; ++m)
-                toneNeedles[m] = findNeedle (toneShot, dialOrigins[m], &restShot);
+                toneNeedles[m] = findVuNeedle (toneShot, dials[m], &restShot);
 
             for (const auto& needle : toneNeedles)
-                if (needle.darkness < 0.8 || std::abs (needle.angle - expectedAngle) > tolerance)
+                if (needle.coverage < 0.8 || std::abs (needle.angle - expectedAngle) > tolerance)
                     return false;
 
             return true;
@@ -679,16 +339,16 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
         const auto context = juce::String (m == 0 ? "left" : "right") + " meter";
 
         // The needle has left its rest: the rest rays, dark at rest, are light now.
-        EXPECT_GE (largestChangedShare (restShot, toneShot, dialOrigins[m], vuAngle (0.05), vuAngle (-0.05)), 0.7)
+        EXPECT_GE (largestChangedShare (restShot, toneShot, dials[m], vuAngle (0.05), vuAngle (-0.05)), 0.7)
             << context;
 
         // It stands on the ray of the steady reading, which was light at rest.
         const auto nearExpected = juce::degreesToRadians (0.5);
-        EXPECT_GE (largestChangedShare (toneShot, restShot, dialOrigins[m],
+        EXPECT_GE (largestChangedShare (toneShot, restShot, dials[m],
                                         expectedAngle - nearExpected, expectedAngle + nearExpected), 0.7)
             << context;
 
-        EXPECT_GE (toneNeedles[m].darkness, 0.8) << context;
+        EXPECT_GE (toneNeedles[m].coverage, 0.8) << context;
         EXPECT_NEAR (degrees (toneNeedles[m].angle), degrees (expectedAngle), degrees (tolerance))
             << context << ": reads " << vuValueAt (toneNeedles[m].angle) << ", expected " << expectedValue;
 
@@ -699,8 +359,8 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
                      degrees (expectedAngle), expectedValue, juce::Decibels::gainToDecibels (expectedValue),
                      degrees (restNeedles[m].angle), degrees (vuAngle (0.0)));
         std::printf ("[ rays     ] %s: rest rays cleared %.2f, steady ray covered %.2f\n", context.toRawUTF8(),
-                     largestChangedShare (restShot, toneShot, dialOrigins[m], vuAngle (0.05), vuAngle (-0.05)),
-                     largestChangedShare (toneShot, restShot, dialOrigins[m],
+                     largestChangedShare (restShot, toneShot, dials[m], vuAngle (0.05), vuAngle (-0.05)),
+                     largestChangedShare (toneShot, restShot, dials[m],
                                           expectedAngle - nearExpected, expectedAngle + nearExpected));
     }
 

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "EditorTick.h"
+#include "MeterDisplay.h"
+#include "MeterFace.h"
+#include "SettingsFace.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace zdk
+{
+/** The window of a meter edition: a meter face and a settings face stacked on the
+    whole window, one of them visible; every edition's editor is this core with
+    its faces, its table of settings controls and a few hooks.
+
+    Every tick it reads the needles through the processor's MeterDisplay (only when
+    a non-blocking try of the callback lock succeeds), moves the needles and LEDs,
+    and repaints a meter's zones only when that changes a pixel. On every tick it
+    also brings the controls up to date with the model unless a control change is
+    still waiting to be applied. Control changes reach it as change broadcasts and
+    command messages and are written back into the shared settings and the host
+    parameters, which the host hears of only when their value really changes. */
+class MeterEditor : public juce::AudioProcessorEditor,
+                    public juce::Timer,
+                    public juce::ChangeListener
+{
+public:
+    using Clock = std::function<double()>;
+
+    /** Where the editions' windows differ beyond their faces and settings. */
+    struct Configuration
+    {
+        int tickMilliseconds = 20;
+        int holdParameter = 0;
+        /** -1: no LR/MS choice. */
+        int lrmsParameter = 1;
+        /** Repaint meter B's zones before meter A's. */
+        bool lastMeterRepaintedFirst = false;
+        /** Repaint the settings face after every knob command. */
+        bool repaintSettingsAfterCommand = false;
+        /** Opening applies the controls once (through a change message of the meter
+            face), so the host parameters take the positions the controls show. */
+        bool applyControlsOnOpening = false;
+    };
+
+    ~MeterEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void handleCommandMessage (int commandId) override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    /** Pushes the model into the controls; does nothing when shouldUpdate is false. */
+    void updateControls (bool shouldUpdate);
+
+    MeterFace& getMeterFace() noexcept       { return *meterFace; }
+    SettingsFace& getSettingsFace() noexcept { return *settingsFace; }
+
+    const Configuration configuration;
+    /** The over LED of meter A and of meter B across ticks. */
+    OverLedLatch overLatch[2];
+
+protected:
+    MeterEditor (juce::AudioProcessor&, MeterDisplay&, const Configuration&, Clock);
+
+    /** Completes construction with the edition's faces (the edition's constructor
+        calls it once its own members exist): places them, fills the controls from
+        the model and starts the timer. */
+    void open (std::unique_ptr<MeterFace>, std::unique_ptr<SettingsFace>);
+
+    //==============================================================================
+    // The edition's model.
+    virtual float storedSetting (int setting) const = 0;
+    virtual void storeSetting (float value, int setting) = 0;
+    virtual juce::String settingText (int textIndex) const = 0;
+    virtual double overCountThreshold() const = 0;
+    virtual void saveSettings() = 0;
+
+    // What an edition adds.
+    /** After the controls were pushed from the model. */
+    virtual void controlsPushed() {}
+    /** A fine knob was moved to its setting's new text. */
+    virtual void fineKnobPushed (const SettingControl&) {}
+    /** Whether the meter face already shows what the model asks for, given the
+        LR/MS choice the model holds. */
+    virtual bool meterFaceIsCurrent (bool midSide);
+    /** Brings the meter face to the model: the LR/MS button and its background. */
+    virtual void showModelOnMeterFace (bool midSide);
+
+    juce::AudioProcessor& processor;
+    MeterDisplay& display;
+
+private:
+    void tickMeters();
+    void applyControls();
+    void pushControl (int index);
+    void setParameterFromControl (int index, float value);
+    float parameter (int index) const;
+
+    Clock clock;
+    std::unique_ptr<MeterFace> meterFace;
+    std::unique_ptr<SettingsFace> settingsFace;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterEditor)
+};
+} // namespace zdk

@@ -1,0 +1,255 @@
+// Opens the stereo PPM window of the built KettaAax plug-in the way an AAX-style
+// host does: through the module's entry points and its instance's editor call,
+// as the child of a window of the host's own on the X display named by $DISPLAY.
+// The host plays a steady tone through the plug-in from an audio thread, runs the
+// plug-in's message loop through its class factory, and reads both needles back
+// from the X server's own pixels. The host side uses nothing of the plug-in but
+// its C interface.
+//
+// Writes ketta_editor_window_rest.png (before the tone) and
+// ketta_editor_window.png (with the tone) into build/screenshots.
+
+#include "AaxTestHost.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#if JUCE_LINUX
+
+#include "XWindowSupport.h"
+
+namespace
+{
+using namespace zdk::aax::testing;
+using namespace zdktest::xwindow;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr double tonePeakDbfs = -12.0;
+constexpr double toneSeconds = 1.5;
+constexpr int deadlineMs = 60000;
+
+// The stereo PPM face: a light needle on a dark dial, meter B turning about a
+// point one pixel further right in its own component than meter A.
+const DialView dials[] = { { { 12, 16 }, 250, 115, 126.0, 149.8, 121.0, true },
+                           { { 277, 16 }, 250, 115, 127.0, 149.8, 121.0, true } };
+
+constexpr double degrees (double radians) noexcept { return radians * 180.0 / juce::MathConstants<double>::pi; }
+
+/** The PPM law: 3.75 degrees per dB about the reference (1.0), between the stops
+    at 150 and 30 degrees; values below 0.16 rest at 0.16. */
+double ppmAngle (double v)
+{
+    v = std::max (v, 0.16);
+    const auto a = juce::MathConstants<double>::pi * (1.0 - 20.0 * std::log10 (16.0 * v) / 48.0);
+    return juce::jlimit (juce::MathConstants<double>::pi / 6.0, 5.0 * juce::MathConstants<double>::pi / 6.0, a);
+}
+
+double ppmValueAt (double angle)
+{
+    return std::pow (10.0, (1.0 - angle / juce::MathConstants<double>::pi) * 48.0 / 20.0) / 16.0;
+}
+
+/** Where a PPM at the default settings settles on the tone, computed here from
+    its definition: the rectified input lifted by the reference gain (reference
+    -12 dBFS, so 24 dB x 0.5 of lift), a one-pole rise that takes 99 % of a step
+    in the integration time (10.1496 ms at the default 0.52) and a one-pole fall
+    of 24 dB in the return time (1 s). The 4 Hz input high-pass changes a 1 kHz
+    tone by far less than the test's tolerance and is left out. */
+double steadyReading (const std::vector<float>& cycle)
+{
+    const auto inputGain = 1.0 / std::pow (10.0, (24.0 * 0.5 - 24.0) * (double) 0.05f);
+    const auto integrationMs = std::pow (101.0, (double) (float) (10.45f * 0.05f)) - 1.0;
+    const auto returnMs = 1000.0;
+    const auto attack = 1.0 - std::pow (0.01, 1.0 / (integrationMs * sampleRate * 0.001));
+    const auto release = 1.0 - std::pow (0.0625, 1.0 / (returnMs * sampleRate * 0.001));
+
+    double level = 0.0;
+
+    for (int i = 0; i < (int) (3.0 * sampleRate); ++i)
+    {
+        const auto in = (double) (float) (std::abs (cycle[(size_t) i % cycle.size()]) * inputGain);
+        level += (in - level) * (in > level ? attack : release);
+    }
+
+    return level;
+}
+
+NeedleFound findPpmNeedle (const Screenshot& shot, const DialView& dial, const Screenshot* background = nullptr)
+{
+    return findNeedle (shot, dial, ppmAngle (32.0) - juce::degreesToRadians (2.0), ppmAngle (0.16) + juce::degreesToRadians (2.0),
+                       background);
+}
+
+bool isAtRest (const NeedleFound& needle)
+{
+    return needle.coverage >= 0.8 && std::abs (needle.angle - ppmAngle (0.16)) <= juce::degreesToRadians (1.0);
+}
+
+TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
+{
+    const char* displayName = std::getenv ("DISPLAY");
+
+    if (displayName == nullptr || *displayName == 0)
+        GTEST_SKIP() << "no X display: $DISPLAY is not set (run under xvfb-run)";
+
+    XConnection x (displayName);
+    ASSERT_NE (x.display, nullptr) << "cannot open the X display " << displayName;
+
+    if (! x.hasTrueColour())
+        GTEST_SKIP() << "the X display has no 24-bit true colour; run Xvfb with -screen 0 1280x1024x24";
+
+    x.internWindowManagerAtoms();
+
+    // A settings store of the test's own: the PPM's defaults, reference -12 dBFS.
+    zdktest::TemporaryStore store;
+    ASSERT_TRUE (store.isReady());
+
+    AaxModule module (ZDK_KETTA_AAX_PATH);
+    ASSERT_TRUE (module.isComplete()) << dlerror();
+    ASSERT_EQ (module.startup(), ZDK_AAX_OK);
+    const auto* factory = module.factory();
+    ASSERT_NE (factory, nullptr);
+
+    {
+        auto instance = createInstance (module);
+        ASSERT_NE (instance, nullptr);
+        ASSERT_EQ (call (instance).prepare (instance.get(), sampleRate, blockSize, 0), ZDK_AAX_OK);
+
+        // The host's own window, which the editor becomes a child of.
+        const auto screen = DefaultScreen (x.display);
+        const auto parent = XCreateSimpleWindow (x.display, RootWindow (x.display, screen), 64, 64, 540, 167, 0,
+                                                 BlackPixel (x.display, screen), BlackPixel (x.display, screen));
+        XMapWindow (x.display, parent);
+        XSync (x.display, False);
+
+        ZdkAaxEditorInfo info {};
+        ASSERT_EQ (call (instance).createEditor (instance.get(), (void*) (uintptr_t) parent, &info), ZDK_AAX_OK);
+        EXPECT_NE (info.nativeWindow, nullptr);
+        EXPECT_EQ (info.width, 540);
+        EXPECT_EQ (info.height, 167);
+
+        const auto pump = [&]
+        {
+            while (XPending (x.display) > 0)
+            {
+                XEvent e;
+                XNextEvent (x.display, &e);
+            }
+
+            return factory->dispatchMessages (factory, 100) > 0;
+        };
+
+        // Before the tone: both needles at rest on the floor of the scale.
+        Screenshot restShot;
+        NeedleFound restNeedles[2];
+
+        const auto restShown = runLoopUntil (pump, [&]
+        {
+            restShot = grabWindow (x.display, parent);
+
+            if (! restShot.isValid())
+                return false;
+
+            for (int m = 0; m < 2; ++m)
+                restNeedles[m] = findPpmNeedle (restShot, dials[m]);
+
+            return isAtRest (restNeedles[0]) && isAtRest (restNeedles[1]);
+        }, deadlineMs);
+
+        if (restShot.isValid())
+            restShot.savePng (screenshotFile ("ketta_editor_window_rest.png"));
+
+        ASSERT_TRUE (restShown) << "the editor did not show both needles at rest; see ketta_editor_window_rest.png";
+        EXPECT_EQ (restShot.width, 540);
+        EXPECT_EQ (restShot.height, 167);
+
+        const auto cycle = toneCycle (sampleRate, tonePeakDbfs);
+        const auto expectedValue = steadyReading (cycle);
+        const auto expectedAngle = ppmAngle (expectedValue);
+        const auto tolerance = juce::degreesToRadians (0.75);   // 0.2 dB at 3.75 degrees a dB
+
+        Screenshot toneShot;
+        NeedleFound toneNeedles[2];
+
+        {
+            std::vector<float> outLeft (blockSize), outRight (blockSize);
+            AudioFeeder feeder ([&] (float* left, float* right, int n)
+                                {
+                                    const float* inputs[] = { left, right };
+                                    float* outputs[] = { outLeft.data(), outRight.data() };
+                                    call (instance).process (instance.get(), inputs, outputs, n);
+                                },
+                                cycle, sampleRate, blockSize);
+            const auto neededSamples = (juce::int64) (toneSeconds * sampleRate);
+
+            runLoopUntil (pump, [&]
+            {
+                if (feeder.samplesPlayed() < neededSamples)
+                    return false;
+
+                toneShot = grabWindow (x.display, parent);
+
+                if (! toneShot.isValid())
+                    return false;
+
+                for (int m = 0; m < 2; ++m)
+                    toneNeedles[m] = findPpmNeedle (toneShot, dials[m], &restShot);
+
+                for (const auto& needle : toneNeedles)
+                    if (needle.coverage < 0.8 || std::abs (needle.angle - expectedAngle) > tolerance)
+                        return false;
+
+                return true;
+            }, deadlineMs);
+
+            EXPECT_GE (feeder.samplesPlayed(), neededSamples);
+        }
+
+        ASSERT_TRUE (toneShot.isValid());
+        EXPECT_TRUE (toneShot.savePng (screenshotFile ("ketta_editor_window.png")));
+
+        for (int m = 0; m < 2; ++m)
+        {
+            const auto context = juce::String (m == 0 ? "left" : "right") + " meter";
+            const auto nearExpected = juce::degreesToRadians (0.5);
+
+            // The needle left its rest, and stands on the ray of the steady reading.
+            EXPECT_GE (largestChangedShare (restShot, toneShot, dials[m], ppmAngle (0.16) - nearExpected,
+                                            ppmAngle (0.16) + nearExpected), 0.7) << context;
+            EXPECT_GE (largestChangedShare (toneShot, restShot, dials[m], expectedAngle - nearExpected,
+                                            expectedAngle + nearExpected), 0.7) << context;
+            EXPECT_GE (toneNeedles[m].coverage, 0.8) << context;
+            EXPECT_NEAR (degrees (toneNeedles[m].angle), degrees (expectedAngle), degrees (tolerance))
+                << context << ": reads " << ppmValueAt (toneNeedles[m].angle) << ", expected " << expectedValue;
+
+            std::printf ("[ reading  ] %s: needle at %.2f deg (%+.2f dB re the reference); expected %.2f deg (%+.2f dB); "
+                         "at rest it was at %.2f deg\n",
+                         context.toRawUTF8(), degrees (toneNeedles[m].angle),
+                         20.0 * std::log10 (ppmValueAt (toneNeedles[m].angle)), degrees (expectedAngle),
+                         20.0 * std::log10 (expectedValue), degrees (restNeedles[m].angle));
+        }
+
+        // Closing: the editor before the instance, then the host's window.
+        EXPECT_EQ (call (instance).destroyEditor (instance.get()), ZDK_AAX_OK);
+        instance.reset();
+        XDestroyWindow (x.display, parent);
+        XSync (x.display, False);
+    }
+
+    EXPECT_EQ (module.shutdown(), ZDK_AAX_OK);
+}
+} // namespace
+
+#else
+
+TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
+{
+    GTEST_SKIP() << "reads the window back through the X server";
+}
+
+#endif

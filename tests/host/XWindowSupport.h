@@ -1,0 +1,394 @@
+#pragma once
+
+// What the real-window tests share: the test's own X connection, screenshots read
+// back from the X server and saved as PNG files into build/screenshots, the
+// search for a needle along rays from a dial's pivot, a tone played from an audio
+// thread at the pace of a real stream, and a message loop run until a condition
+// holds.
+//
+// Under a bare X server (Xvfb without a window manager) the window-manager atoms
+// that the framework looks up without creating do not exist yet, and it would
+// set properties with None in their place; the tests intern them first on a
+// connection of their own, kept open for the test's life.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// Xlib last: it defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zdktest::xwindow
+{
+/** The test's own connection to the X server. */
+class XConnection
+{
+public:
+    explicit XConnection (const char* name) : display (XOpenDisplay (name)) {}
+
+    ~XConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    XConnection (const XConnection&) = delete;
+    XConnection& operator= (const XConnection&) = delete;
+
+    /** Interns every window-manager atom that the framework only looks up, so
+        the properties it sets on its windows name atoms that exist. */
+    void internWindowManagerAtoms()
+    {
+        const char* names[] = {
+            "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+            "_NET_WM_PING", "_NET_WM_PID", "_NET_WM_ICON", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW",
+            "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+            "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR",
+            "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS",
+            "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "XdndAware",
+        };
+
+        for (auto* name : names)
+            XInternAtom (display, name, False);
+
+        XSync (display, False);
+    }
+
+    /** True when the screen has the 24-bit true colour the tests read pixels in. */
+    bool hasTrueColour() const
+    {
+        const auto screen = DefaultScreen (display);
+        return DefaultDepth (display, screen) >= 24 && DefaultVisual (display, screen)->c_class == TrueColor;
+    }
+
+    ::Display* const display;
+};
+
+//==============================================================================
+/** A screenshot as 8-bit RGB, read from the server. */
+struct Screenshot
+{
+    int width = 0, height = 0;
+    std::vector<juce::PixelRGB> pixels;
+
+    bool isValid() const noexcept { return width > 0 && height > 0; }
+
+    /** Brightness 0..255 of the pixel that holds the point, -1 outside. */
+    int luminanceAt (double x, double y) const noexcept
+    {
+        const auto px = (int) std::floor (x), py = (int) std::floor (y);
+
+        if (px < 0 || py < 0 || px >= width || py >= height)
+            return -1;
+
+        const auto& p = pixels[(size_t) (py * width + px)];
+        return (p.getRed() * 299 + p.getGreen() * 587 + p.getBlue() * 114) / 1000;
+    }
+
+    juce::Image toImage() const
+    {
+        juce::Image image (juce::Image::RGB, width, height, false);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto& p = pixels[(size_t) (y * width + x)];
+                image.setPixelAt (x, y, juce::Colour (p.getRed(), p.getGreen(), p.getBlue()));
+            }
+
+        return image;
+    }
+
+    bool savePng (const juce::File& file) const
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toImage(), out);
+    }
+};
+
+/** Bits of a visual's colour mask as an 8-bit channel value. */
+inline int channelOf (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+
+    const auto bits = mask >> shift;
+    return (int) (((pixel & mask) >> shift) * 255 / bits);
+}
+
+/** What a user sees of the window, as the X server holds it: the window's own
+    pixels with those of its child windows (the plug-in's editor). */
+inline Screenshot grabWindow (::Display* display, ::Window window)
+{
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+
+    auto* image = XGetImage (display, window, 0, 0, (unsigned int) attributes.width,
+                             (unsigned int) attributes.height, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return {};
+
+    Screenshot shot;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.pixels.resize ((size_t) (shot.width * shot.height));
+
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            shot.pixels[(size_t) (y * shot.width + x)]
+                .setARGB (255,
+                          (juce::uint8) channelOf (pixel, image->red_mask),
+                          (juce::uint8) channelOf (pixel, image->green_mask),
+                          (juce::uint8) channelOf (pixel, image->blue_mask));
+        }
+
+    XDestroyImage (image);
+    return shot;
+}
+
+/** Where the real-window tests leave their screenshots: build/screenshots. */
+inline juce::File screenshotFile (const char* name)
+{
+    return juce::File (ZDK_SCREENSHOT_DIR).getChildFile (name);
+}
+
+//==============================================================================
+/** A needle meter's dial in a screenshot: where it lies, where its needles turn,
+    and how a needle looks against it (a black needle on a light dial, or a light
+    needle on a dark one). */
+struct DialView
+{
+    juce::Point<int> origin;
+    int width, height;
+    double pivotX, pivotY, needleOuterRadius;
+    bool lightNeedle;
+
+    bool isNeedleLike (const Screenshot& shot, juce::Point<double> p) const
+    {
+        const auto l = shot.luminanceAt (origin.x + p.x, origin.y + p.y);
+        return lightNeedle ? l > 170 : (l >= 0 && l < 70);
+    }
+};
+
+/** Visits one point per pixel of radius along a ray from the dial's pivot, in
+    dial coordinates. Only the part inside the dial counts, and the pivot's end of
+    the ray is left out, where every needle ray crowds together. */
+template <typename Visitor>
+void forEachRayPoint (const DialView& dial, double angle, Visitor&& visit)
+{
+    constexpr double margin = 2.0;
+    const auto sine = std::sin (angle), cosine = std::cos (angle);
+
+    for (double r = 20.0; r <= dial.needleOuterRadius - 4.0; r += 1.0)
+    {
+        const juce::Point<double> p (dial.pivotX + 0.5 + r * cosine, dial.pivotY + 0.5 - r * sine);
+
+        if (p.y <= dial.height - margin && p.y >= margin && p.x >= margin && p.x <= dial.width - margin)
+            visit (p);
+    }
+}
+
+/** How much of a ray looks like a needle. With a background screenshot, only
+    the points that do not look so there count, so the dial's own print (scale,
+    figures) drops out; a ray that mostly does in the background gives 0. */
+inline double rayCoverage (const Screenshot& shot, const DialView& dial, double angle,
+                           const Screenshot* background = nullptr)
+{
+    int points = 0, counted = 0, covered = 0;
+
+    forEachRayPoint (dial, angle, [&] (juce::Point<double> p)
+    {
+        ++points;
+
+        if (background != nullptr && dial.isNeedleLike (*background, p))
+            return;
+
+        ++counted;
+
+        if (dial.isNeedleLike (shot, p))
+            ++covered;
+    });
+
+    return counted > 0 && counted * 2 >= points ? (double) covered / counted : 0.0;
+}
+
+/** The share of a ray's points that look like a needle in one screenshot and not
+    in the other: what a needle that stood there in the first and not in the
+    second leaves behind. */
+inline double changedShare (const Screenshot& needleIn, const Screenshot& plainIn, const DialView& dial, double angle)
+{
+    int points = 0, changed = 0;
+
+    forEachRayPoint (dial, angle, [&] (juce::Point<double> p)
+    {
+        ++points;
+
+        if (dial.isNeedleLike (needleIn, p) && ! dial.isNeedleLike (plainIn, p))
+            ++changed;
+    });
+
+    return points > 0 ? (double) changed / points : 0.0;
+}
+
+/** The largest changedShare over the rays between two angles. */
+inline double largestChangedShare (const Screenshot& needleIn, const Screenshot& plainIn, const DialView& dial,
+                                   double fromAngle, double toAngle)
+{
+    double largest = 0.0;
+
+    for (auto a = std::min (fromAngle, toAngle); a <= std::max (fromAngle, toAngle); a += juce::degreesToRadians (0.1))
+        largest = std::max (largest, changedShare (needleIn, plainIn, dial, a));
+
+    return largest;
+}
+
+struct NeedleFound
+{
+    double angle = 0.0;      // radians, the middle of the most covered run of rays
+    double coverage = 0.0;   // the most covered ray's coverage
+};
+
+/** Searches the rays between two angles for the one most covered by a needle. A
+    needle 2.4 pixels wide covers a run of neighbouring rays equally; the middle
+    of the run is the needle's angle. */
+inline NeedleFound findNeedle (const Screenshot& shot, const DialView& dial, double first, double last,
+                               const Screenshot* background = nullptr)
+{
+    const double step = juce::degreesToRadians (0.1);
+    std::vector<double> angles, coverage;
+
+    for (auto a = first; a <= last; a += step)
+    {
+        angles.push_back (a);
+        coverage.push_back (rayCoverage (shot, dial, a, background));
+    }
+
+    size_t best = 0;
+    for (size_t i = 1; i < coverage.size(); ++i)
+        if (coverage[i] > coverage[best])
+            best = i;
+
+    const auto level = coverage[best] - 0.05;
+    auto low = best, high = best;
+
+    while (low > 0 && coverage[low - 1] >= level)
+        --low;
+
+    while (high + 1 < coverage.size() && coverage[high + 1] >= level)
+        ++high;
+
+    return { 0.5 * (angles[low] + angles[high]), coverage[best] };
+}
+
+//==============================================================================
+/** One cycle of a 1 kHz tone at the given peak level in dBFS; 48 samples at 48 kHz. */
+inline std::vector<float> toneCycle (double sampleRate, double peakDbfs)
+{
+    const auto peak = std::pow (10.0, peakDbfs / 20.0);
+    const auto length = (int) std::lround (sampleRate / 1000.0);
+    std::vector<float> cycle ((size_t) length);
+
+    for (int i = 0; i < length; ++i)
+        cycle[(size_t) i] = (float) (peak * std::sin (2.0 * juce::MathConstants<double>::pi * i / length));
+
+    return cycle;
+}
+
+/** Plays a cycle over and over as stereo blocks, at the pace of a real stream,
+    from its own thread: the host's audio thread. process gets the two channels
+    and the block's length. */
+class AudioFeeder
+{
+public:
+    using Process = std::function<void (float* left, float* right, int numSamples)>;
+
+    AudioFeeder (Process processToUse, std::vector<float> cycleToPlay, double rate, int samplesPerBlock)
+        : process (std::move (processToUse)), cycle (std::move (cycleToPlay)), sampleRate (rate), blockSize (samplesPerBlock)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioFeeder()
+    {
+        shouldStop = true;
+        thread.join();
+    }
+
+    juce::int64 samplesPlayed() const noexcept { return played.load(); }
+
+private:
+    void run()
+    {
+        std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        juce::int64 position = 0;
+
+        while (! shouldStop)
+        {
+            const auto due = (juce::int64) ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001 * sampleRate);
+
+            // A thread that was held up catches up, but never with more than a
+            // few blocks at once, so the editor sees blocks arriving throughout.
+            for (int burst = 0; position + blockSize <= due && burst < 4; ++burst)
+            {
+                for (int i = 0; i < blockSize; ++i)
+                    left[(size_t) i] = right[(size_t) i] = cycle[(size_t) ((position + i) % (juce::int64) cycle.size())];
+
+                process (left.data(), right.data(), blockSize);
+                position += blockSize;
+                played = position;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    const Process process;
+    const std::vector<float> cycle;
+    const double sampleRate;
+    const int blockSize;
+    std::atomic<bool> shouldStop { false };
+    std::atomic<juce::int64> played { 0 };
+    std::thread thread;
+};
+
+/** Runs the message loop through pump (which dispatches what is pending) until
+    the condition holds or the time is up; checks it every 50 ms. */
+template <typename Pump, typename Condition>
+bool runLoopUntil (Pump&& pump, Condition&& condition, int deadlineMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs;
+
+    for (;;)
+    {
+        const auto sliceEnd = juce::Time::getMillisecondCounter() + 50;
+
+        while (juce::Time::getMillisecondCounter() < sliceEnd)
+            if (! pump())
+                juce::Thread::sleep (1);
+
+        if (condition())
+            return true;
+
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+    }
+}
+} // namespace zdktest::xwindow
