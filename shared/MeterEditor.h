@@ -12,9 +12,10 @@
 
 namespace zdk
 {
-/** The window of a meter edition: a meter face and a settings face stacked on the
-    whole window, one of them visible; every edition's editor is this core with
-    its faces, its table of settings controls and a few hooks.
+/** The window of a meter edition: a meter face and a settings face (on the
+    single-meter windows a version face without controls) stacked on the whole
+    window, one of them visible; every edition's editor is this core with its
+    faces, its table of settings controls, its configuration and a few hooks.
 
     Every tick it reads the needles through the processor's MeterDisplay (only when
     a non-blocking try of the callback lock succeeds), moves the needles and LEDs,
