@@ -70,7 +70,9 @@ MeterFaceLayout singleMeterFaceLayout (const NeedleMeterLaw&, const DialGeometry
     It tells the editor about a changed control (controlsChanged) or a press on
     its flip area (flipRequested) through a change broadcast; the editor reads and
     clears the flags. The help button opens the user manual named in the
-    registry, read once when the face is built. */
+    registry, read once when the face is built. On a face with a backlight the
+    chosen lit dial is drawn into the background itself, so painting stays one
+    image copy. */
 class MeterFace : public juce::Component,
                   public juce::ChangeBroadcaster,
                   public juce::Slider::Listener,
@@ -94,7 +96,6 @@ public:
         faces when drawn). */
     void setBacklightFace (int face) noexcept { backlightFace = face; }
     void showBacklightFace() { showBackground(); }
-    bool hasBacklight() const noexcept { return backlightStrip.isValid(); }
 
     bool isInFlipArea (juce::Point<int> position) const noexcept { return layout.flipArea.contains (position); }
 
