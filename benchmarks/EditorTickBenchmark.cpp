@@ -1,10 +1,15 @@
-// One tick of each stereo window with moving needles: the tick itself (block
-// fraction, display values, over LEDs, control push), and the tick followed by
-// painting the zones it invalidated, as a host's window would. The stereo VU
-// ticks every 20 ms, the stereo PPM every 30 ms.
+// One tick of each edition's window with moving needles: the tick itself (block
+// fraction, display values, over LEDs, control push, and on the single-meter
+// windows the count towards the next settings poll), and the tick followed by
+// painting the zones it invalidated, as a host's window would. The VU windows
+// tick every 20 ms, the PPM windows every 30 ms.
 
+#include "KettaSharedSettings.h"
+#include "OrloSharedSettings.h"
 #include "ZdkKettaAudioProcessorEditor.h"
+#include "ZdkKettaMAudioProcessorEditor.h"
 #include "ZdkOrloAudioProcessorEditor.h"
+#include "ZdkOrloMAudioProcessorEditor.h"
 
 #include "COldVuMeter2.h"
 
@@ -12,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace
 {
@@ -33,6 +39,22 @@ struct PpmWindow
     static double hold (double phase)  { return std::pow (10.0, 0.3 + 0.8 * std::sin (phase - 0.4)); }
 };
 
+/** The single-meter windows: one needle, swept as the stereo edition's meter A,
+    and the settings their stereo sibling saves in the store. */
+struct SingleVuWindow : VuWindow
+{
+    using Processor = ZdkOrloMAudioProcessor;
+    using Editor = ZdkOrloMAudioProcessorEditor;
+    static void saveStereoSettings() { orlo::saveSharedSettings(); }
+};
+
+struct SinglePpmWindow : PpmWindow
+{
+    using Processor = ZdkKettaMAudioProcessor;
+    using Editor = ZdkKettaMAudioProcessorEditor;
+    static void saveStereoSettings() { ketta::saveSharedSettings(); }
+};
+
 /** A processor and its open window, the window's timer stopped so that only the
     benchmark ticks, its clock driven by the benchmark, its settings store in a
     folder of its own. */
@@ -52,7 +74,7 @@ public:
         processor = std::make_unique<typename Window::Processor>();
         processor->setRateAndBufferSizeDetails (48000.0, 480);
         processor->prepareToPlay (48000.0, 480);
-        // Hold mode On: both meters show their hold needles, three zones each.
+        // Hold mode On: every meter shows its hold needle, three zones each.
         processor->setParameter (Window::Processor::holdParameter, 1.0f);
 
         editor = std::make_unique<typename Window::Editor> (*processor, [this] { return now; });
@@ -66,6 +88,10 @@ public:
         configFolder.deleteRecursively();
     }
 
+    static constexpr int numMeters = (int) std::extent_v<decltype (Window::Processor::meters)>;
+
+    zdk::MeterFace& face() { return editor->getMeterFace(); }
+
     /** Feeds the next block's meter values: needles sweeping through the whole
         scale at different speeds, so that the ticks cross the zone bands, rise
         and fall, and an over completes now and then. */
@@ -73,7 +99,7 @@ public:
     {
         ++blockIndex;
 
-        for (int m = 0; m < 2; ++m)
+        for (int m = 0; m < numMeters; ++m)
         {
             auto& meter = processor->meters[m];
             const auto phase = 0.07 * blockIndex * (m == 0 ? 1.0 : 1.37);
@@ -124,7 +150,7 @@ void BM_EditorTick (benchmark::State& state)
     {
         window.nextBlock();
         window.editor->timerCallback();
-        benchmark::DoNotOptimize (window.editor->frontPanel->meterA->getNeedleValue());
+        benchmark::DoNotOptimize (window.face().meterA->getNeedleValue());
     }
 
     state.SetItemsProcessed (state.iterations());
@@ -134,9 +160,8 @@ template <typename Window>
 void BM_EditorTickAndRepaint (benchmark::State& state)
 {
     OpenWindow<Window> window;
-    auto& face = *window.editor->frontPanel;
-    auto& meterA = *face.meterA;
-    auto& meterB = *face.meterB;
+    auto& face = window.face();
+    constexpr auto numMeters = OpenWindow<Window>::numMeters;
 
     // The window's backing store: painted only where the tick invalidated it.
     juce::Image backingStore (juce::Image::ARGB, window.editor->getWidth(), window.editor->getHeight(), true);
@@ -149,15 +174,21 @@ void BM_EditorTickAndRepaint (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto needleA = meterA.getNeedleValue(), holdA = meterA.getHoldValue();
-        const auto needleB = meterB.getNeedleValue(), holdB = meterB.getHoldValue();
+        float needles[numMeters], holds[numMeters];
+
+        for (int m = 0; m < numMeters; ++m)
+        {
+            needles[m] = face.meter (m).getNeedleValue();
+            holds[m] = face.meter (m).getHoldValue();
+        }
 
         window.nextBlock();
         window.editor->timerCallback();
 
         juce::RectangleList<int> region;
-        addInvalidatedZones (region, meterA, needleA, holdA);
-        addInvalidatedZones (region, meterB, needleB, holdB);
+
+        for (int m = 0; m < numMeters; ++m)
+            addInvalidatedZones (region, face.meter (m), needles[m], holds[m]);
 
         juce::Graphics g (backingStore);
         g.reduceClipRegion (region);
@@ -185,7 +216,33 @@ void BM_EditorTickAtRest (benchmark::State& state)
     {
         window.now += 0.02;
         window.editor->timerCallback();
-        benchmark::DoNotOptimize (window.editor->frontPanel->meterA->getNeedleValue());
+        benchmark::DoNotOptimize (window.face().meterA->getNeedleValue());
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+
+/** The single-meter window's 1,501st tick, on which the polling role's holder
+    reads the settings from the store and applies them (after the callback lock
+    was left): what a poll adds, once every 1,501 ticks. */
+template <typename Window>
+void BM_EditorTickThatPolls (benchmark::State& state)
+{
+    OpenWindow<Window> window;
+    window.processor->display.blockStartTime = window.now;
+    window.processor->display.blockDuration = 0.01;
+    // Every value the poll reads is in the store, as the stereo edition leaves it.
+    Window::saveStereoSettings();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        while (window.editor->getPollTicks() < zdk::SingleMeterEditor::ticksBetweenLoads)
+            window.editor->timerCallback();
+
+        state.ResumeTiming();
+        window.editor->timerCallback();
     }
 
     state.SetItemsProcessed (state.iterations());
@@ -197,6 +254,14 @@ BENCHMARK (BM_EditorTickAtRest<VuWindow>)->Name ("BM_EditorTickAtRest/vu");
 BENCHMARK (BM_EditorTick<PpmWindow>)->Name ("BM_EditorTick/ppm");
 BENCHMARK (BM_EditorTickAndRepaint<PpmWindow>)->Name ("BM_EditorTickAndRepaint/ppm")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorTickAtRest<PpmWindow>)->Name ("BM_EditorTickAtRest/ppm");
+BENCHMARK (BM_EditorTick<SingleVuWindow>)->Name ("BM_EditorTick/vu_single");
+BENCHMARK (BM_EditorTickAndRepaint<SingleVuWindow>)->Name ("BM_EditorTickAndRepaint/vu_single")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickAtRest<SingleVuWindow>)->Name ("BM_EditorTickAtRest/vu_single");
+BENCHMARK (BM_EditorTick<SinglePpmWindow>)->Name ("BM_EditorTick/ppm_single");
+BENCHMARK (BM_EditorTickAndRepaint<SinglePpmWindow>)->Name ("BM_EditorTickAndRepaint/ppm_single")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickAtRest<SinglePpmWindow>)->Name ("BM_EditorTickAtRest/ppm_single");
+BENCHMARK (BM_EditorTickThatPolls<SingleVuWindow>)->Name ("BM_EditorTickThatPolls/vu_single")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickThatPolls<SinglePpmWindow>)->Name ("BM_EditorTickThatPolls/ppm_single")->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "COldVuMeter2.h"
 #include "ControlLooks.h"
+#include "KettaMeterLaw.h"
 #include "FineAdjustSliders.h"
 
 namespace ketta
 {
-/** The PPM needle law on the shared needle meter: logarithmic, 3.75 degrees per
-    dB between the stops at 150 and 30 degrees, values kept within 0.16 .. 32,
-    a cream needle and a red hold needle, the edition's over LED drawn over the
-    needles at the dial's top right, and the editor writing showHold itself. */
+/** The PPM needle law (makePpmMeterLaw) with the stereo PPM's LED strip. */
 const zdk::NeedleMeterLaw& ppmMeterLaw();
 
 /** Integration, hold-time and return knobs, 0 .. 20: the frame in proportion to

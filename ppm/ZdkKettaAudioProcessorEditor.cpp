@@ -13,6 +13,7 @@ zdk::MeterEditor::Configuration ppmWindowConfiguration()
     c.lastMeterRepaintedFirst = true;
     c.repaintSettingsAfterCommand = true;
     c.applyControlsOnOpening = true;
+    c.zeroMetersOnOpening = false;
     return c;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "ZdkKettaMAudioProcessor.h"
 
+#include "ZdkKettaMAudioProcessorEditor.h"
+
 #include "KettaMSharedSettings.h"
 #include "MeterBlocks.h"
 
@@ -20,6 +22,11 @@ ZdkKettaMAudioProcessor::ZdkKettaMAudioProcessor()
 
 // This edition never writes the registry.
 ZdkKettaMAudioProcessor::~ZdkKettaMAudioProcessor() = default;
+
+juce::AudioProcessorEditor* ZdkKettaMAudioProcessor::createEditor()
+{
+    return new ZdkKettaMAudioProcessorEditor (*this);
+}
 
 //==============================================================================
 void ZdkKettaMAudioProcessor::prepareMetering (double hostRate, double sampleRate)

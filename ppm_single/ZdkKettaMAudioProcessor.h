@@ -29,6 +29,8 @@ public:
     ZdkKettaMAudioProcessor();
     ~ZdkKettaMAudioProcessor() override;
 
+    juce::AudioProcessorEditor* createEditor() override;
+
     //==============================================================================
     // The process-wide settings (kettam::sharedSettings).
     /** Stores a normalised setting (setting index 0..5) and derives its working

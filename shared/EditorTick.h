@@ -38,10 +38,32 @@ private:
 /** A click on a meter turns latched LEDs dark; a new over stays new. */
 inline float clearedOverState (float state) noexcept { return state == 0.0f ? -1.0f : state; }
 
+/** The integer part of x limited to 0 .. highest; 0 for a value that is not a
+    number. What a window derives from a stored value is always one of its
+    choices, whatever the value: a switch position, a hold mode, a lit dial. */
+inline int wholeStep (double x, int highest) noexcept
+{
+    if (! (x >= 0.0))
+        return 0;
+
+    return x >= (double) highest ? highest : (int) x;
+}
+
 /** The position of the three-way hold switch (0 Off, 1 Infinity, 2 On) for a Hold
     parameter value, and the parameter value for a switch position. */
-inline int holdSwitchPosition (float holdParameter) noexcept { return (int) (2.0 * holdParameter + 0.5); }
+inline int holdSwitchPosition (float holdParameter) noexcept { return wholeStep (2.0 * holdParameter + 0.5, 2); }
 inline float holdParameterForSwitch (double switchValue) noexcept { return (float) (switchValue * 0.5); }
+
+/** The hold mode a Hold parameter value stands for (the integer part of 2x + 0.5,
+    2x in single precision), limited to 0 .. 2. */
+inline int holdModeOfParameter (float holdParameter) noexcept { return wholeStep ((double) (holdParameter * 2.0f) + 0.5, 2); }
+
+/** The lit dial (0 .. numFaces - 1) a backlight setting of 0 .. 1 chooses: the
+    nearest of the faces spread evenly over the range. */
+inline int backlightFaceFor (float setting, int numFaces) noexcept
+{
+    return wholeStep ((double) (numFaces - 1) * setting + 0.5, numFaces - 1);
+}
 
 /** Flips between a window's two faces, leaving the wanted one in front with the
     keyboard focus and the other hidden behind it. */

@@ -23,6 +23,10 @@ MeterEditor::MeterEditor (juce::AudioProcessor& p, MeterDisplay& d, const Config
 MeterEditor::~MeterEditor()
 {
     stopTimer();
+
+    if (configuration.settingsFaceDestroyedFirst)
+        settingsFace.reset();
+
     meterFace.reset();
     settingsFace.reset();
 }
@@ -50,17 +54,17 @@ void MeterEditor::open (std::unique_ptr<MeterFace> meterFaceToUse, std::unique_p
         auto& meter = meterFace->meter (m);
         meter.overClearRequested = false;
 
-        if (! configuration.applyControlsOnOpening)
+        if (configuration.zeroMetersOnOpening)
             meter.setMeterValues (0.0f, 0.0f, 0.0f, 0.0f);
     }
 
+    opening();
     updateControls (true);
 
     if (configuration.applyControlsOnOpening)
         meterFace->sendChangeMessage();
-    else
-        meterFace->repaint();
 
+    meterFace->repaint();
     startTimer (configuration.tickMilliseconds);
 }
 
@@ -76,12 +80,24 @@ float MeterEditor::parameter (int index) const
 //==============================================================================
 void MeterEditor::timerCallback()
 {
-    const juce::ScopedTryLock lock (processor.getCallbackLock());
+    {
+        const juce::ScopedTryLock lock (processor.getCallbackLock());
 
-    if (lock.isLocked())
-        tickMeters();
+        if (lock.isLocked())
+            tickMeters();
 
-    updateControls (! meterFace->controlsChanged && ! settingsFace->controlsChanged);
+        updateControls (! meterFace->controlsChanged && ! settingsFace->controlsChanged);
+    }
+
+    tickFinished();
+}
+
+int MeterEditor::holdModeShown()
+{
+    if (configuration.holdNeedleFollowsParameter)
+        return holdModeOfParameter (parameter (configuration.holdParameter));
+
+    return wholeStep (display.getHoldMode(), 2);
 }
 
 void MeterEditor::tickMeters()
@@ -110,7 +126,7 @@ void MeterEditor::tickMeters()
     for (int m = 0; m < numMeters; ++m)
         holds[m] = display.getDisplayHold (m, c);
 
-    const auto holdMode = (int) display.getHoldMode();
+    const auto holdMode = holdModeShown();
     const auto threshold = overCountThreshold();
 
     for (int m = 0; m < numMeters; ++m)
@@ -210,15 +226,26 @@ void MeterEditor::updateControls (bool shouldUpdate)
         showModelOnMeterFace (midSide);
 }
 
+int MeterEditor::backlightFaceOfModel() const
+{
+    return backlightFaceFor (storedSetting (configuration.backlightSetting), meterFace->layout.numBacklightFaces);
+}
+
 bool MeterEditor::meterFaceIsCurrent (bool midSide)
 {
-    return meterFace->lrmsButton == nullptr || meterFace->lrmsButton->getToggleState() == midSide;
+    if (meterFace->lrmsButton != nullptr && meterFace->lrmsButton->getToggleState() != midSide)
+        return false;
+
+    return configuration.backlightSetting < 0 || meterFace->backlightFace == backlightFaceOfModel();
 }
 
 void MeterEditor::showModelOnMeterFace (bool midSide)
 {
     if (meterFace->lrmsButton != nullptr)
         meterFace->lrmsButton->setToggleState (midSide, juce::dontSendNotification);
+
+    if (configuration.backlightSetting >= 0)
+        meterFace->setBacklightFace (backlightFaceOfModel());
 
     meterFace->showBackground();
 }
@@ -281,7 +308,7 @@ void MeterEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 
     if (settingsFace->flipRequested)
     {
-        saveSettings();
+        settingsFaceLeft();
         settingsFace->flipRequested = false;
         zdk::showMeterFace (*this, *meterFace, *settingsFace);
     }

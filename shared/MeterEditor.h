@@ -12,9 +12,10 @@
 
 namespace zdk
 {
-/** The window of a meter edition: a meter face and a settings face stacked on the
-    whole window, one of them visible; every edition's editor is this core with
-    its faces, its table of settings controls and a few hooks.
+/** The window of a meter edition: a meter face and a settings face (on the
+    single-meter windows a version face without controls) stacked on the whole
+    window, one of them visible; every edition's editor is this core with its
+    faces, its table of settings controls, its configuration and a few hooks.
 
     Every tick it reads the needles through the processor's MeterDisplay (only when
     a non-blocking try of the callback lock succeeds), moves the needles and LEDs,
@@ -44,6 +45,18 @@ public:
         /** Opening applies the controls once (through a change message of the meter
             face), so the host parameters take the positions the controls show. */
         bool applyControlsOnOpening = false;
+        /** Opening puts the needles at 0 (and the LEDs at latched) before the
+            first tick; otherwise they stand where the meter starts them. */
+        bool zeroMetersOnOpening = true;
+        /** The setting whose value (0..1) chooses the meter face's lit dial; -1
+            for a face without a backlight. */
+        int backlightSetting = -1;
+        /** The hold needle is shown from the Hold parameter itself (hold mode 1 or
+            2 by the parameter's rounding); otherwise from the hold mode the
+            processor's display works in. */
+        bool holdNeedleFollowsParameter = false;
+        /** Closing deletes the settings face before the meter face. */
+        bool settingsFaceDestroyedFirst = false;
     };
 
     ~MeterEditor() override;
@@ -80,21 +93,32 @@ protected:
     virtual void saveSettings() = 0;
 
     // What an edition adds.
+    /** While opening, after the faces were placed and before the controls are
+        filled from the model. */
+    virtual void opening() {}
     /** After the controls were pushed from the model. */
     virtual void controlsPushed() {}
     /** A fine knob was moved to its setting's new text. */
     virtual void fineKnobPushed (const SettingControl&) {}
-    /** Whether the meter face already shows what the model asks for, given the
-        LR/MS choice the model holds. */
-    virtual bool meterFaceIsCurrent (bool midSide);
-    /** Brings the meter face to the model: the LR/MS button and its background. */
-    virtual void showModelOnMeterFace (bool midSide);
+    /** At the end of every tick, once the callback lock is left: what runs here
+        never keeps the audio thread waiting. */
+    virtual void tickFinished() {}
+    /** The user left the settings face (before the meter face is shown again). */
+    virtual void settingsFaceLeft() { saveSettings(); }
 
     juce::AudioProcessor& processor;
     MeterDisplay& display;
 
 private:
     void tickMeters();
+    int holdModeShown();
+    int backlightFaceOfModel() const;
+    /** Whether the meter face already shows what the model asks for, given the
+        LR/MS choice the model holds: the LR/MS button and the lit dial. */
+    bool meterFaceIsCurrent (bool midSide);
+    /** Brings the meter face to the model: the LR/MS button, the background it
+        chooses and the lit dial. */
+    void showModelOnMeterFace (bool midSide);
     void applyControls();
     void pushControl (int index);
     void setParameterFromControl (int index, float value);

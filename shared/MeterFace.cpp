@@ -23,6 +23,7 @@ MeterFace::MeterFace (const MeterFaceLayout& layoutToUse)
     backgroundLR = layout.backgroundLR.decode();
     backgroundMS = layout.backgroundMS.decode();
     background = backgroundLR;
+    backlightStrip = layout.backlightStrip.decode();
 
     std::unique_ptr<COldVuMeter2>* meters[] = { &meterA, &meterB };
 
@@ -111,6 +112,37 @@ void MeterFace::showBackground()
 {
     const auto midSide = lrmsButton != nullptr && lrmsButton->getToggleState();
     background = midSide && backgroundMS.isValid() ? backgroundMS : backgroundLR;
+
+    if (background.isValid() && backlightStrip.isValid() && layout.numBacklightFaces > 0)
+    {
+        const auto face = juce::jlimit (0, layout.numBacklightFaces - 1, backlightFace);
+        const auto w = backlightStrip.getWidth(), h = backlightStrip.getHeight() / layout.numBacklightFaces;
+        juce::Graphics g (background);
+
+        // The strip is opaque: each face covers the last one drawn whole.
+        for (const auto& p : layout.meters)
+            g.drawImage (backlightStrip, p.origin.x, p.origin.y, w, h, 0, h * face, w, h);
+    }
+
     repaint();
+}
+
+//==============================================================================
+MeterFaceLayout singleMeterFaceLayout (const NeedleMeterLaw& law, const DialGeometry& dial, EmbeddedImage background,
+                                       EmbeddedImage backlightStrip)
+{
+    MeterFaceLayout l;
+    l.width = 274;
+    l.height = 167;
+    l.law = &law;
+    l.meters = { { { singleDialOriginX, singleDialOriginY }, dial } };
+    l.backgroundLR = background;
+    l.hasLrmsButton = false;
+    l.holdBounds = { 167, 142, 87, 24 };
+    // Reaches 4 pixels beyond the face's right edge, where it is clipped.
+    l.helpBounds = { 262, 0, 16, 14 };
+    l.flipArea = { 5, 142, 119, 25 };
+    l.backlightStrip = backlightStrip;
+    return l;
 }
 } // namespace zdk

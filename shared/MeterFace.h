@@ -48,7 +48,19 @@ struct MeterFaceLayout
 
     /** Presses in here ask for the other face (edges included). */
     juce::Rectangle<int> flipArea { 216, 142, 114, 25 };
+
+    /** The lit dials of a face with a backlight: numBacklightFaces equal faces
+        stacked in one strip, face 0 at the top, each drawn behind every meter at
+        the meter's origin. None on a face without a backlight. */
+    EmbeddedImage backlightStrip;
+    int numBacklightFaces = 5;
 };
+
+/** The half-width face of the single-meter editions: one needle meter at the
+    single dial's origin, the hold switch and the help button at the right of the
+    face, no LR/MS button, and the flip area at the bottom left. */
+MeterFaceLayout singleMeterFaceLayout (const NeedleMeterLaw&, const DialGeometry&, EmbeddedImage background,
+                                       EmbeddedImage backlightStrip = {});
 
 //==============================================================================
 /** The meter face of every window: needle meters over the dial artwork, the
@@ -58,7 +70,9 @@ struct MeterFaceLayout
     It tells the editor about a changed control (controlsChanged) or a press on
     its flip area (flipRequested) through a change broadcast; the editor reads and
     clears the flags. The help button opens the user manual named in the
-    registry, read once when the face is built. */
+    registry, read once when the face is built. On a face with a backlight the
+    chosen lit dial is drawn into the background itself, so painting stays one
+    image copy. */
 class MeterFace : public juce::Component,
                   public juce::ChangeBroadcaster,
                   public juce::Slider::Listener,
@@ -74,8 +88,14 @@ public:
     void buttonClicked (juce::Button*) override;
 
     /** Shows the background that lrmsButton chooses (left/right on a face without
-        it) and repaints the whole face. */
-    virtual void showBackground();
+        it), with backlight face backlightFace drawn into it behind the meters on a
+        face with a backlight, and repaints the whole face. */
+    void showBackground();
+
+    /** The backlight face the next showBackground draws (limited to the strip's
+        faces when drawn). */
+    void setBacklightFace (int face) noexcept { backlightFace = face; }
+    void showBacklightFace() { showBackground(); }
 
     bool isInFlipArea (juce::Point<int> position) const noexcept { return layout.flipArea.contains (position); }
 
@@ -94,6 +114,10 @@ public:
     ButtonLook1 lrmsLook;
     /** Null on a face without LR/MS choice. */
     std::unique_ptr<juce::ToggleButton> lrmsButton;
+    /** Invalid on a face without a backlight. */
+    juce::Image backlightStrip;
+    /** The backlight face last asked for; the background keeps the last one drawn. */
+    int backlightFace = 2;
 
     bool flipRequested = false;
     bool controlsChanged = false;

@@ -110,4 +110,15 @@ void SettingsFace::paint (juce::Graphics& g)
         if (layout.controls[i].textIndex >= 0)
             drawText (texts[i], layout.controls[i].textBox);
 }
+
+SettingsFaceLayout versionFaceLayout (EmbeddedImage background, juce::Rectangle<int> versionBox, bool wantsKeyboardFocus)
+{
+    SettingsFaceLayout l;
+    l.width = 274;
+    l.height = 167;
+    l.background = background;
+    l.versionBox = versionBox;
+    l.wantsKeyboardFocus = wantsKeyboardFocus;
+    return l;
+}
 } // namespace zdk

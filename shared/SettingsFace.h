@@ -90,8 +90,14 @@ std::unique_ptr<juce::LookAndFeel> makeLook()
     return std::make_unique<Look>();
 }
 
+/** The version face of the single-meter editions: half the width of the stereo
+    faces, the version text and no controls, so that a press anywhere on it asks
+    to return to the meter face. */
+SettingsFaceLayout versionFaceLayout (EmbeddedImage background, juce::Rectangle<int> versionBox, bool wantsKeyboardFocus);
+
 //==============================================================================
-/** The settings face of the stereo windows, built from the edition's table.
+/** The settings face of the stereo windows, built from the edition's table, and
+    the version face of the single-meter windows (a table without controls).
 
     It holds no settings of its own: the editor pushes the model into the controls
     and texts and reads the controls back. Every control change sets

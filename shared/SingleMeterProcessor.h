@@ -12,8 +12,8 @@ namespace zdk
 {
 /** What both single-meter editions share beyond MeterProcessor: one needle of the
     edition's meter type with its display, and the one host parameter, Hold, with
-    the plug-in state that carries it. Each edition adds its settings and its
-    metering. */
+    the plug-in state that carries it. Each edition adds its settings, its
+    metering and its window (createEditor). */
 template <typename Kernel>
 class SingleMeterProcessor : public MeterProcessor
 {
@@ -35,8 +35,6 @@ public:
 
     //==============================================================================
     const juce::String getName() const override { return identity.name; }
-
-    juce::AudioProcessorEditor* createEditor() override { return new juce::GenericAudioProcessorEditor (*this); }
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     int getNumParameters() override { return numParameters; }

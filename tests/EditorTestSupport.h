@@ -111,6 +111,35 @@ struct HostRecorder : juce::AudioProcessorListener
     std::vector<ParameterChange> changes;
 };
 
+/** Records what a component invalidates (its repaint calls), headlessly: set on
+    the component as its cached image, it sees every repaint before the framework
+    would hand it on to a window. The component then paints nothing itself, and
+    owns the recorder. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    /** The list the component's invalidated areas are added to from now on; it
+        lives as long as the component. */
+    static std::vector<juce::Rectangle<int>>& install (juce::Component& c)
+    {
+        auto* recorder = new RepaintRecorder (c);
+        c.setCachedComponentImage (recorder);
+        recorder->areas.clear();
+        return recorder->areas;
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { areas.push_back (component.getLocalBounds()); return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return false; }
+    void releaseResources() override {}
+
+private:
+    explicit RepaintRecorder (juce::Component& c) : component (c) {}
+
+    juce::Component& component;
+    std::vector<juce::Rectangle<int>> areas;
+};
+
 /** Holds the processor's callback lock from another thread, as the audio thread
     does while it runs a block, until it goes out of scope. */
 class CallbackLockHolder

@@ -3,6 +3,7 @@
 // replacement of a damaged value, load in every constructor into one set per
 // library shared by its instances and by nothing else, and never write the store.
 
+#include "StereoWriterSupport.h"
 #include "TestSupport.h"
 
 #include "KettaMSharedSettings.h"
@@ -28,21 +29,6 @@ namespace reg = zdk::registry;
 
 const juce::String vuKey = "HKEY_CURRENT_USER\\Software\\Zendrik\\ZDKORLO";
 const juce::String ppmKey = "HKEY_CURRENT_USER\\Software\\Zendrik\\ZDKKETTA";
-
-/** Runs the writer: a stereo edition ("vu" or "ppm") in a process of its own sets
-    the given settings (its own indices) and saves them. Its exit code. */
-int runStereoWriter (const juce::String& edition, const std::vector<std::pair<int, float>>& settings)
-{
-    juce::StringArray command { ZDK_STEREO_SETTINGS_WRITER, edition };
-    for (const auto& [index, value] : settings)
-        command.add (juce::String (index) + "=" + g9 (value));
-
-    juce::ChildProcess writer;
-    if (! writer.start (command) || ! writer.waitForProcessToFinish (60000))
-        return -1;
-
-    return (int) writer.getExitCode();
-}
 
 // The definitions the settings follow, written out here.
 double inputGainOf (double reference) { return 1.0 / std::pow (10.0, (24.0 * reference - 24.0) * (double) 0.05f); }

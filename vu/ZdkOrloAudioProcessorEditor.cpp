@@ -10,10 +10,9 @@ zdk::MeterEditor::Configuration vuWindowConfiguration()
     c.tickMilliseconds = ZdkOrloAudioProcessorEditor::tickMilliseconds;
     c.holdParameter = ZdkOrloAudioProcessor::holdParameter;
     c.lrmsParameter = ZdkOrloAudioProcessor::lrmsParameter;
+    c.backlightSetting = orlo::backlightSetting;
     return c;
 }
-
-int nearestStep (double x) noexcept { return (int) (x + 0.5); }
 } // namespace
 
 ZdkOrloAudioProcessorEditor::ZdkOrloAudioProcessorEditor (ZdkOrloAudioProcessor& p, Clock clockToUse)
@@ -68,20 +67,4 @@ void ZdkOrloAudioProcessorEditor::controlsPushed()
 
     if ((storedType >= 0.5f ? 1.0f : 0.0f) != vuProcessor.lastMeterType.get())
         vuProcessor.updateBallistics();
-}
-
-int ZdkOrloAudioProcessorEditor::backlightFaceOfModel() const
-{
-    return nearestStep (4.0 * storedSetting (orlo::backlightSetting));
-}
-
-bool ZdkOrloAudioProcessorEditor::meterFaceIsCurrent (bool midSide)
-{
-    return zdk::MeterEditor::meterFaceIsCurrent (midSide) && frontPanel->backlightFace == backlightFaceOfModel();
-}
-
-void ZdkOrloAudioProcessorEditor::showModelOnMeterFace (bool midSide)
-{
-    frontPanel->setBacklightFace (backlightFaceOfModel());
-    zdk::MeterEditor::showModelOnMeterFace (midSide);
 }

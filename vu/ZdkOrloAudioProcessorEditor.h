@@ -29,12 +29,8 @@ protected:
 
     void controlsPushed() override;
     void fineKnobPushed (const zdk::SettingControl&) override;
-    bool meterFaceIsCurrent (bool midSide) override;
-    void showModelOnMeterFace (bool midSide) override;
 
 private:
-    int backlightFaceOfModel() const;
-
     ZdkOrloAudioProcessor& vuProcessor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZdkOrloAudioProcessorEditor)

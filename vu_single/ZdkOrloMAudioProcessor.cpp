@@ -1,5 +1,7 @@
 #include "ZdkOrloMAudioProcessor.h"
 
+#include "ZdkOrloMAudioProcessorEditor.h"
+
 #include "MeterBlocks.h"
 #include "OrloMSharedSettings.h"
 
@@ -28,6 +30,11 @@ ZdkOrloMAudioProcessor::ZdkOrloMAudioProcessor()
 
 // This edition never writes the registry.
 ZdkOrloMAudioProcessor::~ZdkOrloMAudioProcessor() = default;
+
+juce::AudioProcessorEditor* ZdkOrloMAudioProcessor::createEditor()
+{
+    return new ZdkOrloMAudioProcessorEditor (*this);
+}
 
 //==============================================================================
 void ZdkOrloMAudioProcessor::prepareMetering (double hostRate, double sampleRate)

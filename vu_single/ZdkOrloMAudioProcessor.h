@@ -24,6 +24,8 @@ public:
     ZdkOrloMAudioProcessor();
     ~ZdkOrloMAudioProcessor() override;
 
+    juce::AudioProcessorEditor* createEditor() override;
+
     //==============================================================================
     // The process-wide settings (orlom::sharedSettings).
     /** Stores a normalised setting (this edition's setting index 0..6) and derives

@@ -236,7 +236,8 @@ juce::Array<NamedImage> drawPreviews (const juce::Array<NamedImage>& images)
     }
 
     previews.add ({ "preview_single_meter_face.png",
-                    meterFace ("single_meter_background.png", { { vuPreviewMeter (images, 12, 16), { 0.8, 1.05, 0 } } },
+                    meterFace ("single_meter_background.png",
+                               { { vuPreviewMeter (images, zdk::singleDialOriginX, zdk::singleDialOriginY), { 0.8, 1.05, 0 } } },
                                0, 2, 1, 3) });
     previews.add ({ "preview_single_version_face.png",
                     backFace ("single_version_background.png", {}, { { "v." ZDK_VERSION, { 84, 84, 110, 14 } } }) });

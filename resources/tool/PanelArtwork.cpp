@@ -322,7 +322,7 @@ juce::Image makeSingleMeterBackground()
     shadePanel (image);
     juce::Graphics g (image);
 
-    drawDial (g, 12, 16);
+    drawDial (g, zdk::singleDialOriginX, zdk::singleDialOriginY);
     drawSingleFaceControls (g, "ZDK ORLOM", "VU METER");
     return image;
 }

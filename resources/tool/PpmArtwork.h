@@ -18,7 +18,7 @@ struct PlacedDial
     which lies where the stereo face's meter A lies and turns like it. */
 inline const PlacedDial ppmStereoDialA { zdk::ppmDialA, zdk::stereoDialOriginX[0], zdk::stereoDialOriginY };
 inline const PlacedDial ppmStereoDialB { zdk::ppmDialB, zdk::stereoDialOriginX[1], zdk::stereoDialOriginY };
-inline const PlacedDial ppmSingleDial { zdk::ppmDialA, 12, 16 };
+inline const PlacedDial ppmSingleDial { zdk::ppmDialA, zdk::singleDialOriginX, zdk::singleDialOriginY };
 
 /** Where the PPM meter draws its 20 x 20 over LED over the needles, in the
     meter's coordinates. */

@@ -1,19 +1,21 @@
-// Opens the stereo PPM window of the built KettaAax plug-in the way an AAX-style
-// host does: through the module's entry points and its instance's editor call,
-// as the child of a window of the host's own on the X display named by $DISPLAY.
-// The host plays a steady tone through the plug-in from an audio thread, runs the
-// plug-in's message loop through its class factory, and reads both needles back
-// from the X server's own pixels. The host side uses nothing of the plug-in but
-// its C interface.
+// Opens the window of each built PPM plug-in (the stereo KettaAax and the single
+// KettaMAax) the way an AAX-style host does: through the module's entry points and
+// its instance's editor call, as the child of a window of the host's own on the X
+// display named by $DISPLAY. The host plays a steady tone through the plug-in from
+// an audio thread, runs the plug-in's message loop through its class factory, and
+// reads the needles back from the X server's own pixels. The host side uses
+// nothing of the plug-in but its C interface.
 //
-// Writes ketta_editor_window_rest.png (before the tone) and
-// ketta_editor_window.png (with the tone) into build/screenshots.
+// Writes <edition>_editor_window_rest.png (before the tone) and
+// <edition>_editor_window.png (with the tone) into build/screenshots: ketta_ for
+// the stereo edition, kettam_ for the single one.
 
 #include "AaxTestHost.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +35,31 @@ constexpr double tonePeakDbfs = -12.0;
 constexpr double toneSeconds = 1.5;
 constexpr int deadlineMs = 60000;
 
-// The stereo PPM face: a light needle on a dark dial, meter B turning about a
-// point one pixel further right in its own component than meter A.
-const DialView dials[] = { { { 12, 16 }, 250, 115, 126.0, 149.8, 121.0, true },
-                           { { 277, 16 }, 250, 115, 127.0, 149.8, 121.0, true } };
+/** The PPM editions and their windows: a light needle on a dark dial. On the
+    stereo face meter B turns about a point one pixel further right in its own
+    component than meter A; the single face's one meter is laid out as meter A. */
+struct PpmWindowEdition
+{
+    const char* label;
+    const char* modulePath;
+    int width;
+    std::vector<DialView> dials;
+    const char* screenshotName; // <name>_rest.png and <name>.png
+};
+
+const DialView meterA { { 12, 16 }, 250, 115, 126.0, 149.8, 121.0, true };
+const DialView meterB { { 277, 16 }, 250, 115, 127.0, 149.8, 121.0, true };
+
+const PpmWindowEdition editions[] = {
+    { "KettaAax", ZDK_KETTA_AAX_PATH, 540, { meterA, meterB }, "ketta_editor_window" },
+    { "KettaMAax", ZDK_KETTAM_AAX_PATH, 274, { meterA }, "kettam_editor_window" },
+};
+
+class PpmEditorWindow : public ::testing::TestWithParam<int>
+{
+protected:
+    const PpmWindowEdition& edition() const { return editions[GetParam()]; }
+};
 
 constexpr double degrees (double radians) noexcept { return radians * 180.0 / juce::MathConstants<double>::pi; }
 
@@ -90,8 +113,12 @@ bool isAtRest (const NeedleFound& needle)
     return needle.coverage >= 0.8 && std::abs (needle.angle - ppmAngle (0.16)) <= juce::degreesToRadians (1.0);
 }
 
-TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
+TEST_P (PpmEditorWindow, NeedlesFollowAToneOnScreen)
 {
+    const auto& which = edition();
+    const auto& dials = which.dials;
+    const auto shotName = [&which] (const char* suffix) { return juce::String (which.screenshotName) + suffix + ".png"; };
+
     const char* displayName = std::getenv ("DISPLAY");
 
     if (displayName == nullptr || *displayName == 0)
@@ -109,7 +136,7 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
     zdktest::TemporaryStore store;
     ASSERT_TRUE (store.isReady());
 
-    AaxModule module (ZDK_KETTA_AAX_PATH);
+    AaxModule module (which.modulePath);
     ASSERT_TRUE (module.isComplete()) << dlerror();
     ASSERT_EQ (module.startup(), ZDK_AAX_OK);
     const auto* factory = module.factory();
@@ -122,7 +149,7 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
 
         // The host's own window, which the editor becomes a child of.
         const auto screen = DefaultScreen (x.display);
-        const auto parent = XCreateSimpleWindow (x.display, RootWindow (x.display, screen), 64, 64, 540, 167, 0,
+        const auto parent = XCreateSimpleWindow (x.display, RootWindow (x.display, screen), 64, 64, (unsigned int) which.width, 167, 0,
                                                  BlackPixel (x.display, screen), BlackPixel (x.display, screen));
         XMapWindow (x.display, parent);
         XSync (x.display, False);
@@ -130,7 +157,7 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
         ZdkAaxEditorInfo info {};
         ASSERT_EQ (call (instance).createEditor (instance.get(), (void*) (uintptr_t) parent, &info), ZDK_AAX_OK);
         EXPECT_NE (info.nativeWindow, nullptr);
-        EXPECT_EQ (info.width, 540);
+        EXPECT_EQ (info.width, which.width);
         EXPECT_EQ (info.height, 167);
 
         const auto pump = [&]
@@ -144,9 +171,9 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
             return factory->dispatchMessages (factory, 100) > 0;
         };
 
-        // Before the tone: both needles at rest on the floor of the scale.
+        // Before the tone: every needle at rest on the floor of the scale.
         Screenshot restShot;
-        NeedleFound restNeedles[2];
+        std::vector<NeedleFound> restNeedles (dials.size());
 
         const auto restShown = runLoopUntil (pump, [&]
         {
@@ -155,17 +182,17 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
             if (! restShot.isValid())
                 return false;
 
-            for (int m = 0; m < 2; ++m)
+            for (size_t m = 0; m < dials.size(); ++m)
                 restNeedles[m] = findPpmNeedle (restShot, dials[m]);
 
-            return isAtRest (restNeedles[0]) && isAtRest (restNeedles[1]);
+            return std::all_of (restNeedles.begin(), restNeedles.end(), isAtRest);
         }, deadlineMs);
 
         if (restShot.isValid())
-            restShot.savePng (screenshotFile ("ketta_editor_window_rest.png"));
+            restShot.savePng (screenshotFile (shotName ("_rest").toRawUTF8()));
 
-        ASSERT_TRUE (restShown) << "the editor did not show both needles at rest; see ketta_editor_window_rest.png";
-        EXPECT_EQ (restShot.width, 540);
+        ASSERT_TRUE (restShown) << "the editor did not show its needles at rest; see " << shotName ("_rest");
+        EXPECT_EQ (restShot.width, which.width);
         EXPECT_EQ (restShot.height, 167);
 
         const auto cycle = toneCycle (sampleRate, tonePeakDbfs);
@@ -174,7 +201,7 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
         const auto tolerance = juce::degreesToRadians (0.75);   // 0.2 dB at 3.75 degrees a dB
 
         Screenshot toneShot;
-        NeedleFound toneNeedles[2];
+        std::vector<NeedleFound> toneNeedles (dials.size());
 
         {
             std::vector<float> outLeft (blockSize), outRight (blockSize);
@@ -197,7 +224,7 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
                 if (! toneShot.isValid())
                     return false;
 
-                for (int m = 0; m < 2; ++m)
+                for (size_t m = 0; m < dials.size(); ++m)
                     toneNeedles[m] = findPpmNeedle (toneShot, dials[m], &restShot);
 
                 for (const auto& needle : toneNeedles)
@@ -211,11 +238,12 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
         }
 
         ASSERT_TRUE (toneShot.isValid());
-        EXPECT_TRUE (toneShot.savePng (screenshotFile ("ketta_editor_window.png")));
+        EXPECT_TRUE (toneShot.savePng (screenshotFile (shotName ("").toRawUTF8())));
 
-        for (int m = 0; m < 2; ++m)
+        for (size_t m = 0; m < dials.size(); ++m)
         {
-            const auto context = juce::String (m == 0 ? "left" : "right") + " meter";
+            const auto context = dials.size() == 1 ? juce::String ("meter")
+                                                   : juce::String (m == 0 ? "left meter" : "right meter");
             const auto nearExpected = juce::degreesToRadians (0.5);
 
             // The needle left its rest, and stands on the ray of the steady reading.
@@ -243,11 +271,14 @@ TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
 
     EXPECT_EQ (module.shutdown(), ZDK_AAX_OK);
 }
+
+INSTANTIATE_TEST_SUITE_P (Editions, PpmEditorWindow, ::testing::Values (0, 1),
+                          [] (const ::testing::TestParamInfo<int>& testInfo) { return std::string (editions[testInfo.param].label); });
 } // namespace
 
 #else
 
-TEST (KettaEditorWindow, NeedlesFollowAToneOnScreen)
+TEST (PpmEditorWindow, NeedlesFollowAToneOnScreen)
 {
     GTEST_SKIP() << "reads the window back through the X server";
 }

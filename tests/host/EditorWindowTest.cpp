@@ -1,23 +1,26 @@
-// Opens the stereo VU window of the built OrloVst plug-in the way a VST2 host
-// does, in a real top-level window on the X display named by $DISPLAY, plays a
-// tone through the plug-in from an audio thread and reads the needles back from
-// the X server's own pixels. This is the one test that sees the editor as a user
-// does: the plug-in's own framework copy, its own X connection, its timer driven
-// through the host's idle calls, and the window system in between.
+// Opens the window of each built VU plug-in (the stereo OrloVst and the single
+// OrloMVst) the way a VST2 host does, in a real top-level window on the X display
+// named by $DISPLAY, plays a tone through the plug-in from an audio thread and
+// reads the needles back from the X server's own pixels. This is what sees the
+// editors as a user does: the plug-in's own framework copy, its own X connection,
+// its timer driven through the host's idle calls, and the window system in
+// between.
 //
 // Under a bare X server (Xvfb without a window manager) the window-manager atoms
 // that the framework looks up without creating do not exist yet, and it would
 // set properties with None in their place; the test interns them first on a
 // connection of its own, kept open for the test's life.
 //
-// Writes orlo_editor_window_rest.png (before the tone) and
-// orlo_editor_window.png (with the tone) into build/screenshots.
+// Writes <edition>_editor_window_rest.png (before the tone) and
+// <edition>_editor_window.png (with the tone) into build/screenshots: orlo_ for
+// the stereo edition, orlom_ for the single one.
 
 #include "../TestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -60,10 +63,36 @@ constexpr double toneSeconds = 1.5;   // audio fed before the needles are read
 constexpr int windowDeadlineMs = 60000;
 constexpr int needleDeadlineMs = 60000;
 
-// Editor geometry: two dials, the needle pivot below each dial's lower edge, a
-// black needle on a light dial.
-const DialView dials[] = { { { 12, 16 }, 250, 116, 128.0, 155.0, 134.0, false },
-                           { { 277, 16 }, 250, 116, 128.0, 155.0, 134.0, false } };
+/** A VU dial of the windows at its place on the face: the needle pivot below the
+    dial's lower edge, a black needle on a light dial. */
+constexpr DialView vuDialAt (int x) { return { { x, 16 }, 250, 116, 128.0, 155.0, 134.0, false }; }
+
+/** The VU editions and their windows: the stereo one with two dials, the single
+    one with one on a half-width face. */
+struct VuWindowEdition
+{
+    const char* label;
+    const char* pluginPath;
+    int width;
+    std::vector<DialView> dials;
+    const char* screenshotName; // <name>_rest.png and <name>.png
+};
+
+const VuWindowEdition editions[] = {
+    { "OrloVst", ZDK_ORLO_VST_PATH, 540, { vuDialAt (12), vuDialAt (277) }, "orlo_editor_window" },
+    { "OrloMVst", ZDK_ORLOM_VST_PATH, 274, { vuDialAt (12) }, "orlom_editor_window" },
+};
+
+class VuEditorWindow : public ::testing::TestWithParam<int>
+{
+protected:
+    const VuWindowEdition& edition() const { return editions[GetParam()]; }
+};
+
+juce::String meterName (const VuWindowEdition& e, size_t m)
+{
+    return e.dials.size() == 1 ? juce::String ("meter") : juce::String (m == 0 ? "left meter" : "right meter");
+}
 
 constexpr double degrees (double radians) noexcept { return radians * 180.0 / juce::MathConstants<double>::pi; }
 
@@ -214,8 +243,12 @@ private:
 };
 
 //==============================================================================
-TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
+TEST_P (VuEditorWindow, NeedlesFollowAToneOnScreen)
 {
+    const auto& e = edition();
+    const auto& dials = e.dials;
+    const auto shotName = [&e] (const char* suffix) { return juce::String (e.screenshotName) + suffix + ".png"; };
+
     const char* displayName = std::getenv ("DISPLAY");
 
     if (displayName == nullptr || *displayName == 0)
@@ -231,9 +264,10 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     x.internWindowManagerAtoms();
     const auto pump = [] { return juce::dispatchNextMessageOnSystemQueue (true); };
 
-    // Meter type B stated outright: with the default (0.5) the type button shows
-    // off, and the first application of the controls, which opening the window
-    // brings, stores type A from it, so the reading would hang on that hand-over.
+    // Meter type B stated outright: with the default (0.5) the stereo window's
+    // type button shows off, and the first application of the controls, which
+    // opening the window brings, stores type A from it, so the reading would hang
+    // on that hand-over. The single edition reads the same key.
     // A settings store of the test's own, so the meter runs with the settings
     // the test gives it and the user's own stay untouched.
     zdktest::TemporaryStore store;
@@ -242,8 +276,8 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
 
     juce::VSTPluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, ZDK_ORLO_VST_PATH);
-    ASSERT_EQ (found.size(), 1) << "no VST2 plug-in found in " << ZDK_ORLO_VST_PATH;
+    format.findAllTypesForFile (found, e.pluginPath);
+    ASSERT_EQ (found.size(), 1) << "no VST2 plug-in found in " << e.pluginPath;
 
     juce::String error;
     auto plugin = format.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
@@ -252,7 +286,7 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 540);
+    EXPECT_EQ (editor->getWidth(), e.width);
     EXPECT_EQ (editor->getHeight(), 167);
 
     auto window = std::make_unique<HostWindow> (*editor);
@@ -263,9 +297,9 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     const auto windowId = (::Window) (juce::pointer_sized_uint) window->getWindowHandle();
     ASSERT_NE (windowId, 0u);
 
-    // Before the tone: the window is up and both needles are drawn at rest.
+    // Before the tone: the window is up and every needle is drawn at rest.
     Screenshot restShot;
-    NeedleFound restNeedles[2];
+    std::vector<NeedleFound> restNeedles (dials.size());
 
     const auto restShown = runLoopUntil (pump, [&]
     {
@@ -274,17 +308,17 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
         if (! restShot.isValid())
             return false;
 
-        for (int m = 0; m < 2; ++m)
+        for (size_t m = 0; m < dials.size(); ++m)
             restNeedles[m] = findVuNeedle (restShot, dials[m]);
 
-        return isAtRest (restNeedles[0]) && isAtRest (restNeedles[1]);
+        return std::all_of (restNeedles.begin(), restNeedles.end(), isAtRest);
     }, windowDeadlineMs);
 
     if (restShot.isValid())
-        restShot.savePng (screenshotFile ("orlo_editor_window_rest.png"));
+        restShot.savePng (screenshotFile (shotName ("_rest").toRawUTF8()));
 
-    ASSERT_TRUE (restShown) << "the editor did not show both needles at rest; see orlo_editor_window_rest.png";
-    EXPECT_EQ (restShot.width, 540);
+    ASSERT_TRUE (restShown) << "the editor did not show its needles at rest; see " << shotName ("_rest");
+    EXPECT_EQ (restShot.width, e.width);
     EXPECT_EQ (restShot.height, 167);
 
     // The tone, and what the meters must settle at, from the samples themselves.
@@ -294,7 +328,7 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     const auto tolerance = juce::degreesToRadians (0.75);   // about 0.1 dB at 0 VU
 
     Screenshot toneShot;
-    NeedleFound toneNeedles[2];
+    std::vector<NeedleFound> toneNeedles (dials.size());
 
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -318,7 +352,7 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
             if (! toneShot.isValid())
                 return false;
 
-            for (int m = 0; m < 2; ++m)
+            for (size_t m = 0; m < dials.size(); ++m)
                 toneNeedles[m] = findVuNeedle (toneShot, dials[m], &restShot);
 
             for (const auto& needle : toneNeedles)
@@ -332,11 +366,11 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     }
 
     ASSERT_TRUE (toneShot.isValid());
-    EXPECT_TRUE (toneShot.savePng (screenshotFile ("orlo_editor_window.png")));
+    EXPECT_TRUE (toneShot.savePng (screenshotFile (shotName ("").toRawUTF8())));
 
-    for (int m = 0; m < 2; ++m)
+    for (size_t m = 0; m < dials.size(); ++m)
     {
-        const auto context = juce::String (m == 0 ? "left" : "right") + " meter";
+        const auto context = meterName (e, m);
 
         // The needle has left its rest: the rest rays, dark at rest, are light now.
         EXPECT_GE (largestChangedShare (restShot, toneShot, dials[m], vuAngle (0.05), vuAngle (-0.05)), 0.7)
@@ -370,11 +404,13 @@ TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
     plugin->releaseResources();
     plugin.reset();
 }
+INSTANTIATE_TEST_SUITE_P (Editions, VuEditorWindow, ::testing::Values (0, 1),
+                          [] (const ::testing::TestParamInfo<int>& testInfo) { return std::string (editions[testInfo.param].label); });
 } // namespace
 
 #else
 
-TEST (OrloEditorWindow, NeedlesFollowAToneOnScreen)
+TEST (VuEditorWindow, NeedlesFollowAToneOnScreen)
 {
     GTEST_SKIP() << "reads the window back through the X server";
 }
