@@ -1,8 +1,14 @@
 #pragma once
 
-// What the window tests of every edition share: delivering the message queue as
-// the host's message thread would, presses, and listeners that count change
-// broadcasts and record what the host hears.
+// What the window tests of every edition share: a fixture that opens an
+// edition's window on a real processor, delivering the message queue as the
+// host's message thread would, presses, listeners that count change broadcasts
+// and record what the host hears, and the headless pictures of the faces.
+
+#include "EditorTick.h"
+#include "MeterEditor.h"
+#include "SettingsRegistry.h"
+#include "TestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,8 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <ostream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_WINDOWS
@@ -166,5 +174,107 @@ private:
     std::promise<void> locked, release;
     std::thread thread;
 };
+
+//==============================================================================
+/** A real processor of an edition and its window, driven headlessly: the
+    processor prepared at 48 kHz, the window opened with the test's clock and its
+    timer stopped, so that only the test's ticks run. The edition names its
+    Processor and Editor, its blockSize, and resetSettings (Processor&), which
+    puts the process-wide settings back where a fresh store has them. Nothing is
+    opened until a test calls openEditor. */
+template <typename Edition>
+class WindowFixture : public ::testing::Test
+{
+protected:
+    using Processor = typename Edition::Processor;
+    using Editor = typename Edition::Editor;
+
+    static constexpr double sampleRate = 48000.0;
+
+    WindowFixture()
+    {
+        processor = makeProcessor();
+    }
+
+    ~WindowFixture() override
+    {
+        // The observers capture the tests' locals, which are gone by now; the
+        // processor still writes the settings as it goes.
+        zdk::setRegistryWriteObserver ({});
+        zdk::setManualOpener ({});
+        editor.reset();
+        processor.reset();
+    }
+
+    std::unique_ptr<Processor> makeProcessor()
+    {
+        auto p = std::make_unique<Processor>();
+        p->setRateAndBufferSizeDetails (sampleRate, Edition::blockSize);
+        p->prepareToPlay (sampleRate, Edition::blockSize);
+
+        // The settings are process-wide: every case starts from the defaults,
+        // whatever an earlier case in this process left.
+        Edition::resetSettings (*p);
+        return p;
+    }
+
+    /** Opens a window as the host does and lets its first messages arrive. */
+    template <typename EditorType = Editor>
+    std::unique_ptr<EditorType> openWindow (Processor& p)
+    {
+        auto e = std::make_unique<EditorType> (p, [this] { return now; });
+        e->stopTimer();
+        deliverPendingMessages();
+        return e;
+    }
+
+    void openEditor()
+    {
+        editor.reset();
+        editor = openWindow (*processor);
+    }
+
+    template <typename AnyEditor>
+    static void ticks (AnyEditor& e, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            e.timerCallback();
+    }
+
+    void tick() { editor->timerCallback(); }
+
+    zdk::MeterFace& meterFace() { return editor->getMeterFace(); }
+    zdk::SettingsFace& settingsFace() { return editor->getSettingsFace(); }
+
+    bool meterFaceShown() { return meterFace().isVisible() && ! settingsFace().isVisible(); }
+    bool settingsFaceShown() { return settingsFace().isVisible() && ! meterFace().isVisible(); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    zdktest::TemporaryStore store;
+    double now = 100.0;
+    std::unique_ptr<Processor> processor;
+    std::unique_ptr<Editor> editor;
+};
+
+/** Leaves headless pictures of the faces beside the real windows' screenshots
+    (build/screenshots), each under its file name. */
+inline void saveHeadlessPictures (std::initializer_list<std::pair<juce::String, const juce::Image*>> pictures)
+{
+   #ifdef ZDK_SCREENSHOT_DIR
+    const juce::File folder (ZDK_SCREENSHOT_DIR);
+    folder.createDirectory();
+
+    for (const auto& [name, image] : pictures)
+    {
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << name;
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (*image, out)) << name;
+    }
+   #else
+    juce::ignoreUnused (pictures);
+   #endif
+}
 
 } // namespace zdktest::editor

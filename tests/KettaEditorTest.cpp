@@ -1,67 +1,41 @@
-// The stereo PPM window driven headlessly: a real processor and editor, the
-// editor's clock injected, its timer stopped so that only the test's ticks run,
-// and the change broadcasts and command messages delivered by pumping the
-// message queue, as the host's message thread would.
+// The stereo PPM window driven headlessly, where it differs from the other
+// editions' windows or where only this edition's window is held to a behaviour:
+// the construction's change message and what it applies, a click restarting both
+// holds in every hold mode, the settings face's layout and its reference knob's
+// tenths, the pictures, and the value texts inside their boxes. What every
+// window does alike is in MeterWindowTest.cpp.
 
 #include "ZdkKettaAudioProcessorEditor.h"
 
 #include "EditorTestSupport.h"
 #include "KettaImages.h"
 #include "KettaSharedSettings.h"
-#include "Registry.h"
-#include "SettingsRegistry.h"
-#include "TestSupport.h"
+#include "KettaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 namespace
 {
 using namespace zdktest::editor;
 
-constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr auto holdIndex = ZdkKettaAudioProcessor::holdParameter;
 constexpr auto lrmsIndex = ZdkKettaAudioProcessor::lrmsParameter;
 
-/** The registry defaults of the seven settings, in setting index order. */
-constexpr float defaultSettings[ketta::numSettings] = { 0.5f, 0.52f, 0.5f, 0.5f, 0.222f, 0.0f, 0.5f };
+struct StereoPpmWindow
+{
+    using Processor = ZdkKettaAudioProcessor;
+    using Editor = ZdkKettaAudioProcessorEditor;
+    static constexpr int blockSize = ::blockSize;
+    static void resetSettings (Processor& p) { ketta::testing::applyDefaultSettings (p); }
+};
 
-class KettaEditorTest : public ::testing::Test
+class KettaEditorTest : public WindowFixture<StereoPpmWindow>
 {
 protected:
-    KettaEditorTest()
-    {
-        processor = std::make_unique<ZdkKettaAudioProcessor>();
-        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
-
-        // The settings are process-wide: every case starts from the defaults.
-        for (int i = 0; i < ketta::numSettings; ++i)
-            processor->setSharedSetting (defaultSettings[i], i);
-    }
-
-    ~KettaEditorTest() override
-    {
-        zdk::setRegistryWriteObserver ({});
-        editor.reset();
-        processor.reset();
-    }
-
-    /** Opens the window as the host does and lets its first messages arrive. */
-    void openEditor()
-    {
-        editor.reset();
-        editor = std::make_unique<ZdkKettaAudioProcessorEditor> (*processor, [this] { return now; });
-        editor->stopTimer();
-        deliverPendingMessages();
-    }
-
-    void tick() { editor->timerCallback(); }
-
     ketta::FrontPanel& front() { return *editor->frontPanel; }
     ketta::BackPanel& back() { return *editor->backPanel; }
     ZdkKettaAudioProcessor::Meter& meter (int m) { return processor->meters[m]; }
@@ -80,12 +54,6 @@ protected:
         processor->display.blockStartTime = now;
         processor->display.blockDuration = 0.01;
     }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    zdktest::TemporaryStore store;
-    double now = 100.0;
-    std::unique_ptr<ZdkKettaAudioProcessor> processor;
-    std::unique_ptr<ZdkKettaAudioProcessorEditor> editor;
 };
 
 //==============================================================================
@@ -143,94 +111,6 @@ TEST_F (KettaEditorTest, OpeningAppliesTheControlsOnceAndTellsTheHostOnlyOfRealC
     }
 }
 
-TEST_F (KettaEditorTest, TickMovesBothNeedlesAndShowsTheHoldNeedlesUnlessHoldIsOff)
-{
-    openEditor();
-
-    struct Case
-    {
-        float hold;
-        bool shown;
-    };
-
-    for (const auto& c : { Case { 0.0f, false }, Case { 0.5f, true }, Case { 1.0f, true } })
-    {
-        SCOPED_TRACE (c.hold);
-        processor->setParameter (holdIndex, c.hold);
-        setReadings (1.1, 0.4, 2.0, 6.25);
-        tick();
-
-        EXPECT_FLOAT_EQ (front().meterA->getNeedleValue(), 1.1f);
-        EXPECT_FLOAT_EQ (front().meterB->getNeedleValue(), 0.4f);
-        EXPECT_FLOAT_EQ (front().meterA->getHoldValue(), 2.0f);
-        EXPECT_FLOAT_EQ (front().meterB->getHoldValue(), 6.25f);
-        EXPECT_EQ (front().meterA->showHold, c.shown);
-        EXPECT_EQ (front().meterB->showHold, c.shown);
-    }
-
-    // Before the first block the fraction has no length: the needles rest on
-    // the floor of the scale, never on a value that is not a number.
-    setReadings (0.0, 0.0, 0.0, 0.0);
-    processor->display.blockDuration = 0.0;
-    tick();
-    EXPECT_EQ (front().meterA->getNeedleValue(), 0.16f);
-    EXPECT_EQ (front().meterB->getNeedleValue(), 0.16f);
-}
-
-TEST_F (KettaEditorTest, OverLedShowsNewThenLatchedUntilAClickClearsIt)
-{
-    openEditor();
-
-    // Over count 0.333 is three on the knob: a run of four completes it.
-    processor->setSharedSetting (0.333f, ketta::overCountSetting);
-    const auto threshold = (double) (int) (9.0 * (double) 0.333f + 0.5) + 1.0;
-    ASSERT_EQ (threshold, 4.0);
-
-    enum Click { none, onA, onB };
-
-    struct Step
-    {
-        const char* what;
-        double counterA, counterB;
-        Click click;
-        float stateA, stateB;
-    };
-
-    const Step steps[] = {
-        { "nothing yet: dark",                     0, 0, none, -1, -1 },
-        { "completed run on A: new over",          4, 0, none,  1, -1 },
-        { "later tick: latched",                   0, 0, none,  0, -1 },
-        { "completed run on B",                    0, 5, none,  0,  1 },
-        { "a short run on A changes nothing",      3, 0, none,  0,  0 },
-        { "click on B darkens both latched LEDs",  0, 0, onB,  -1, -1 },
-        { "the dark state clears the latches",     0, 0, none, -1, -1 },
-        { "a new run lights A again",              4, 0, none,  1, -1 },
-        { "new over on the clearing tick stays 1", 0, 4, onA,  -1,  1 },
-        { "B latched again, A still dark",         0, 0, none, -1,  0 },
-    };
-
-    for (const auto& s : steps)
-    {
-        SCOPED_TRACE (s.what);
-        meter (0).overCounter = s.counterA;
-        meter (1).overCounter = s.counterB;
-
-        if (s.click == onA)
-            press (*front().meterA, 100.0f, 50.0f);
-        else if (s.click == onB)
-            press (*front().meterB, 30.0f, 80.0f);
-
-        tick();
-
-        EXPECT_EQ (front().meterA->overState, s.stateA);
-        EXPECT_EQ (front().meterB->overState, s.stateB);
-        EXPECT_EQ (meter (0).overCounter, s.counterA >= threshold ? 0.0 : s.counterA);
-        EXPECT_EQ (meter (1).overCounter, s.counterB >= threshold ? 0.0 : s.counterB);
-        EXPECT_FALSE (front().meterA->overClearRequested);
-        EXPECT_FALSE (front().meterB->holdResetRequested);
-    }
-}
-
 TEST_F (KettaEditorTest, AClickOnAMeterRestartsBothHoldsInEveryHoldMode)
 {
     openEditor();
@@ -249,217 +129,6 @@ TEST_F (KettaEditorTest, AClickOnAMeterRestartsBothHoldsInEveryHoldMode)
         EXPECT_EQ (meter (1).holdLevel, meter (1).level);
         EXPECT_FALSE (front().meterA->holdResetRequested);
         EXPECT_FALSE (front().meterB->holdResetRequested);
-    }
-}
-
-TEST_F (KettaEditorTest, KnobCommandsStoreTheirSettingWithSinglePrecisionFactors)
-{
-    openEditor();
-    auto& b = back();
-
-    struct Case
-    {
-        const char* what;
-        juce::Slider* knob;
-        double position;
-        int commandId, setting;
-        float factor;
-    };
-
-    const Case cases[] = {
-        { "reference at the top: 0.999984, not 1", b.referenceKnob,   24.0, 3, ketta::referenceSetting,   0.041666f },
-        { "reference at 12",                       b.referenceKnob,   12.0, 3, ketta::referenceSetting,   0.041666f },
-        { "integration at 20",                     b.integrationKnob, 20.0, 4, ketta::integrationSetting, 0.05f },
-        { "hold time at 7",                        b.holdTimeKnob,    7.0,  5, ketta::holdTimeSetting,    0.05f },
-        { "return at 13",                          b.returnKnob,      13.0, 6, ketta::returnTimeSetting,  0.05f },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        c.knob->setValue (c.position, juce::sendNotificationSync);
-        deliverPendingMessages();
-
-        // What the settings keep of the factor's product: the times on their 80 steps.
-        const auto product = (float) (c.position * (double) c.factor);
-        const auto stored = c.setting == ketta::referenceSetting
-                                ? product
-                                : (float) ((int) (product * 80.0f) * 0.0125);
-        EXPECT_EQ (processor->getSharedSetting (c.setting), stored);
-
-        // The next tick shows the new text and leaves the knob where the user put it.
-        tick();
-        EXPECT_EQ (back().text (c.setting), processor->getSettingText (c.setting + ketta::panelIndexOffset));
-        EXPECT_EQ (c.knob->getValue(), c.position);
-    }
-
-    EXPECT_NEAR (processor->getSharedSetting (ketta::referenceSetting), 0.499992f, 1.0e-6f);
-
-    // A command posted by a knob carries its own id.
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (b.row (i).commandId, 3 + i);
-
-    // Other command ids change nothing.
-    float before[ketta::numSettings];
-
-    for (int i = 0; i < ketta::numSettings; ++i)
-        before[i] = processor->getSharedSetting (i);
-
-    for (const int id : { 0, 1, 2, 7, 8, 9, -1 })
-        editor->handleCommandMessage (id);
-
-    for (int i = 0; i < ketta::numSettings; ++i)
-        EXPECT_EQ (processor->getSharedSetting (i), before[i]);
-}
-
-TEST_F (KettaEditorTest, ChangesFromAnotherInstanceReachTheControlsOnTheNextTick)
-{
-    openEditor();
-    auto& b = back();
-    tick();
-    ASSERT_EQ (b.referenceKnob->getValue(), 12.0);
-    ASSERT_EQ (b.overCountKnob->getValue(), 2.0);
-    ASSERT_EQ (b.midSwitch->getValue(), 1.0);
-
-    struct Case
-    {
-        const char* what;
-        int setting;
-        float value;
-        juce::Slider* knob;
-        double shown;
-    };
-
-    // Fine knobs land on their fine grid first (0.1 for the reference, 0.25 for
-    // the times), then on the nearest whole step.
-    const Case cases[] = {
-        { "reference 0.3: 7.2 -> 7",            ketta::referenceSetting,     0.3f,   b.referenceKnob,     7.0 },
-        { "reference 0.6: 14.4 -> 14",          ketta::referenceSetting,     0.6f,   b.referenceKnob,     14.0 },
-        { "reference 0.52: 12.48 -> 12.5 -> 13", ketta::referenceSetting,    0.52f,  b.referenceKnob,     13.0 },
-        { "integration 0.2625: 5.25 -> 5",      ketta::integrationSetting,   0.2625f, b.integrationKnob,  5.0 },
-        { "hold 0.8 -> 16",                     ketta::holdTimeSetting,      0.8f,   b.holdTimeKnob,      16.0 },
-        { "return 0.3375: 6.75 -> 7",           ketta::returnTimeSetting,    0.3375f, b.returnKnob,       7.0 },
-        { "over count 1 -> 9",                  ketta::overCountSetting,     1.0f,   b.overCountKnob,     9.0 },
-        { "over reference 0.333 -> 0.999 -> 1", ketta::overReferenceSetting, 0.333f, b.overReferenceKnob, 1.0 },
-        { "mid 1 -> 2",                         ketta::midAttenuationSetting, 1.0f,  b.midSwitch,         2.0 },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        processor->setSharedSetting (c.value, c.setting);
-        tick();
-        EXPECT_EQ (c.knob->getValue(), c.shown);
-
-        if (c.setting <= ketta::returnTimeSetting)
-        {
-            EXPECT_EQ (b.text (c.setting), processor->getSettingText (c.setting + ketta::panelIndexOffset));
-
-            // In the user's hand with the text unchanged: the ticks leave it.
-            c.knob->setValue (c.shown == 1.0 ? 2.0 : 1.0, juce::dontSendNotification);
-            const auto inHand = c.knob->getValue();
-            tick();
-            EXPECT_EQ (c.knob->getValue(), inHand);
-        }
-    }
-
-    // The LR/MS choice from the host: the button and the mid/side picture.
-    processor->setParameter (lrmsIndex, 1.0f);
-    tick();
-    EXPECT_TRUE (front().lrmsButton->getToggleState());
-    EXPECT_EQ (front().background.getPixelData(), front().backgroundMS.getPixelData());
-}
-
-TEST_F (KettaEditorTest, ControlChangesApplyToTheSettingsAndTheHost)
-{
-    openEditor();
-    const HostRecorder host (*processor);
-    const BroadcastCounter counter (back());
-
-    back().overCountKnob->setValue (9.0, juce::sendNotificationSync);
-    back().overReferenceKnob->setValue (2.0, juce::sendNotificationSync);
-    back().midSwitch->setValue (0.0, juce::sendNotificationSync);
-    deliverPendingMessages();
-
-    EXPECT_EQ (counter.count, 1) << "pending change messages merge";
-    EXPECT_EQ (processor->getSharedSetting (ketta::overCountSetting), (float) (9.0 * (double) 0.111f));
-    EXPECT_EQ (processor->getSharedSetting (ketta::overReferenceSetting), (float) (2.0 * (double) 0.333f));
-    EXPECT_EQ (processor->getSharedSetting (ketta::midAttenuationSetting), 0.0f);
-    EXPECT_TRUE (host.changes.empty()) << "the settings knobs are no host parameters";
-
-    front().holdSwitch->setValue (2.0, juce::sendNotificationSync);
-    front().lrmsButton->triggerClick();
-    deliverPendingMessages();
-    EXPECT_EQ (host.changes, (std::vector<ParameterChange> { { holdIndex, 1.0f }, { lrmsIndex, 1.0f } }));
-    EXPECT_EQ (front().background.getPixelData(), front().backgroundMS.getPixelData());
-    EXPECT_EQ (processor->getHoldMode(), 2.0f);
-}
-
-TEST_F (KettaEditorTest, PressesFlipTheFacesAndLeavingTheSettingsSavesAllSevenInOrder)
-{
-    openEditor();
-
-    struct Case
-    {
-        float x, y;
-        bool flips;
-    };
-
-    for (const auto& c : { Case { 216, 142, true }, Case { 329, 166, true }, Case { 215, 150, false },
-                           Case { 330, 150, false }, Case { 250, 141, false } })
-    {
-        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
-        press (front(), c.x, c.y);
-        deliverPendingMessages();
-        EXPECT_EQ (back().isVisible(), c.flips);
-        EXPECT_NE (front().isVisible(), c.flips);
-
-        if (c.flips)
-        {
-            press (back(), 450.0f, 150.0f);
-            deliverPendingMessages();
-            ASSERT_TRUE (front().isVisible());
-        }
-    }
-
-    const float values[ketta::numSettings] = { 0.75f, 0.2625f, 0.8f, 0.1f, 0.555f, 0.666f, 1.0f };
-
-    for (int i = 0; i < ketta::numSettings; ++i)
-        processor->setSharedSetting (values[i], i);
-
-    tick();
-
-    std::vector<std::pair<juce::String, juce::String>> writes;
-    zdk::setRegistryWriteObserver ([&writes] (const juce::String& path, const juce::String& text) { writes.push_back ({ path, text }); });
-
-    press (front(), 300.0f, 160.0f);
-    deliverPendingMessages();
-    ASSERT_TRUE (back().isVisible());
-    EXPECT_TRUE (writes.empty()) << "opening the settings face writes nothing";
-
-    press (back(), 350.0f, 10.0f);
-    deliverPendingMessages();
-    ASSERT_TRUE (front().isVisible());
-
-    // The times on their 80 steps, truncated.
-    const auto stepped = [] (float x) { return (float) ((int) (x * 80.0f) * 0.0125); };
-    const std::pair<const char*, float> expected[] = {
-        { "kettaReference", values[0] },
-        { "kettaIntegration", stepped (values[1]) },
-        { "kettaHold", stepped (values[2]) },
-        { "kettaReturn", stepped (values[3]) },
-        { "kettaOver", values[4] },
-        { "kettaOverReference", values[5] },
-        { "kettaMS", values[6] },
-    };
-
-    ASSERT_EQ (writes.size(), std::size (expected));
-
-    for (size_t i = 0; i < writes.size(); ++i)
-    {
-        SCOPED_TRACE (expected[i].first);
-        EXPECT_EQ (writes[i].first, juce::String (zdk::registryKeys::ppmSettings) + "\\" + expected[i].first);
-        EXPECT_EQ (writes[i].second.toStdString(), zdktest::g9 (expected[i].second));
     }
 }
 
@@ -541,21 +210,9 @@ TEST_F (KettaEditorTest, WholeWindowRendersBothFaces)
     const auto settingsFace = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     EXPECT_EQ (settingsFace.getPixelAt (5, 5).getARGB(), back().backgroundImage.getPixelAt (5, 5).getARGB());
 
-   #ifdef ZDK_SCREENSHOT_DIR
     // Headless pictures of both faces beside the real windows' screenshots.
-    const juce::File folder (ZDK_SCREENSHOT_DIR);
-    folder.createDirectory();
-
-    for (const auto& [name, image] : { std::pair<const char*, const juce::Image*> { "ketta_meter_face_headless.png", &meterFace },
-                                       std::pair<const char*, const juce::Image*> { "ketta_settings_face_headless.png", &settingsFace } })
-    {
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (*image, out));
-    }
-   #endif
+    saveHeadlessPictures ({ { "ketta_meter_face_headless.png", &meterFace },
+                            { "ketta_settings_face_headless.png", &settingsFace } });
 }
 } // namespace
 
@@ -614,40 +271,4 @@ TEST_F (KettaEditorTest, EveryTextIsDrawnInsideTheBoxThatIsRepaintedWhenItChange
         EXPECT_EQ (b.row (i).textBox, cases[i].box);
 }
 
-TEST_F (KettaEditorTest, HelpButtonOpensAnExistingManualFileOrFolder)
-{
-    std::vector<juce::File> opened;
-    zdk::setManualOpener ([&opened] (const juce::File& f) { opened.push_back (f); return true; });
-    const auto manualPathValue = juce::String (zdk::registryKeys::suite) + "\\manualpath";
-    const auto folder = store.getFolder();
-    const auto manual = folder.getChildFile ("Ketta Manual.pdf");
-    ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4\n"));
-
-    struct Case
-    {
-        juce::String path;
-        juce::File expected;
-    };
-
-    for (const auto& c : { Case { manual.getFullPathName(), manual }, Case { folder.getFullPathName(), folder },
-                           Case { folder.getChildFile ("gone.pdf").getFullPathName(), {} }, Case { "Ketta Manual.pdf", {} } })
-    {
-        SCOPED_TRACE (c.path);
-        opened.clear();
-        zdk::registry::setValue (manualPathValue, c.path);
-        openEditor();
-
-        front().helpButton->triggerClick();
-        deliverPendingMessages();
-
-        EXPECT_EQ (opened.size(), c.expected == juce::File() ? 0u : 1u);
-
-        if (! opened.empty())
-        {
-            EXPECT_EQ (opened.front(), c.expected);
-        }
-    }
-
-    zdk::setManualOpener ({});
-}
 } // namespace

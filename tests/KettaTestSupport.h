@@ -33,6 +33,17 @@ inline void storeText (const juce::String& valueName, const juce::String& text)
     ASSERT_TRUE (zdk::registry::setValue (kettaKey + valueName, text));
 }
 
+/** The seven settings as a fresh store gives them, by setting index. */
+inline constexpr float defaultSettings[ketta::numSettings] = { 0.5f, 0.52f, 0.5f, 0.5f, 0.222f, 0.0f, 0.5f };
+
+/** Puts every process-wide setting back to its default, so that a test does not
+    depend on what an earlier test in the same process left behind. */
+inline void applyDefaultSettings (ZdkKettaAudioProcessor& p)
+{
+    for (int i = 0; i < ketta::numSettings; ++i)
+        p.setSharedSetting (defaultSettings[i], i);
+}
+
 inline const char* const kettaValueNames[] {
     "\\kettaReference", "\\kettaIntegration", "\\kettaHold", "\\kettaReturn",
     "\\kettaOver", "\\kettaOverReference", "\\kettaMS",

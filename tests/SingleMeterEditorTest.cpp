@@ -2,7 +2,8 @@
 // real processors and editors, the editors' clock injected, their timers stopped
 // so that only the test's ticks run, and the change broadcasts delivered by
 // pumping the message queue, as the host's message thread would. Every case runs
-// for both editions; where they differ, the edition's row says how.
+// for both editions; where they differ, the edition's row says how. What these
+// windows do as every edition's window does is in MeterWindowTest.cpp.
 
 #include "ZdkKettaMAudioProcessorEditor.h"
 #include "ZdkOrloMAudioProcessorEditor.h"
@@ -12,9 +13,7 @@
 #include "OrloMImages.h"
 #include "OrloMSharedSettings.h"
 #include "Registry.h"
-#include "SettingsRegistry.h"
 #include "StereoWriterSupport.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +25,6 @@ namespace
 {
 using namespace zdktest::editor;
 
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 480;
 constexpr int holdIndex = 0;
 
 /** The tick on which the polling role's holder loads: it counts 1,500 ticks and
@@ -40,6 +37,10 @@ struct SingleVu
     using Processor = ZdkOrloMAudioProcessor;
     using Editor = ZdkOrloMAudioProcessorEditor;
     static constexpr const char* label = "SingleVu";
+    static constexpr int blockSize = 480;
+    /** These editions read their settings from the store when a window opens;
+        each test has a store of its own. */
+    static void resetSettings (Processor&) {}
     static constexpr const char* stereoEdition = "vu";
     static constexpr const char* key = zdk::registryKeys::vuSettings;
     static constexpr const char* overCountValue = "\\vuOver";
@@ -47,7 +48,6 @@ struct SingleVu
     static constexpr int stereoOverCountSetting = 6; // the stereo VU's
     static constexpr int tickMilliseconds = 20;
     static constexpr int meterHeight = 116;
-    static constexpr float needleFloor = 0.0f; // a level of 0 shown as it is
     static constexpr bool versionFaceWantsFocus = false;
     /** A click on the meter restarts the hold only in hold mode Infinity. */
     static constexpr bool clickRestartsHoldInEveryMode = false;
@@ -60,6 +60,8 @@ struct SinglePpm
     using Processor = ZdkKettaMAudioProcessor;
     using Editor = ZdkKettaMAudioProcessorEditor;
     static constexpr const char* label = "SinglePpm";
+    static constexpr int blockSize = 480;
+    static void resetSettings (Processor&) {}
     static constexpr const char* stereoEdition = "ppm";
     static constexpr const char* key = zdk::registryKeys::ppmSettings;
     static constexpr const char* overCountValue = "\\kettaOver";
@@ -67,7 +69,6 @@ struct SinglePpm
     static constexpr int stereoOverCountSetting = 4;
     static constexpr int tickMilliseconds = 30;
     static constexpr int meterHeight = 115;
-    static constexpr float needleFloor = 0.16f; // the floor of the PPM scale
     static constexpr bool versionFaceWantsFocus = true;
     static constexpr bool clickRestartsHoldInEveryMode = true;
     static juce::Rectangle<int> versionBox() { return { 82, 84, 110, 14 }; }
@@ -103,60 +104,13 @@ protected:
 
 //==============================================================================
 template <typename Edition>
-class SingleMeterWindow : public ::testing::Test
+class SingleMeterWindow : public WindowFixture<Edition>
 {
 protected:
-    using Processor = typename Edition::Processor;
-    using Editor = typename Edition::Editor;
-
-    SingleMeterWindow()
-    {
-        processor = makeProcessor();
-    }
-
-    ~SingleMeterWindow() override
-    {
-        zdk::setManualOpener ({});
-        editor.reset();
-        processor.reset();
-    }
-
-    std::unique_ptr<Processor> makeProcessor()
-    {
-        auto p = std::make_unique<Processor>();
-        p->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        p->prepareToPlay (sampleRate, blockSize);
-        return p;
-    }
-
-    /** Opens a window as the host does and lets its first messages arrive. */
-    template <typename EditorType = Editor>
-    std::unique_ptr<EditorType> openWindow (Processor& p)
-    {
-        auto e = std::make_unique<EditorType> (p, [this] { return now; });
-        e->stopTimer();
-        deliverPendingMessages();
-        return e;
-    }
-
-    void openEditor()
-    {
-        editor.reset();
-        editor = openWindow (*processor);
-    }
-
-    static void ticks (zdk::MeterEditor& e, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            e.timerCallback();
-    }
-
-    void tick() { editor->timerCallback(); }
-
-    zdk::MeterFace& front() { return editor->getMeterFace(); }
-    zdk::SettingsFace& back() { return editor->getSettingsFace(); }
+    zdk::MeterFace& front() { return this->meterFace(); }
+    zdk::SettingsFace& back() { return this->settingsFace(); }
     zdk::COldVuMeter2& meter() { return *front().meterA; }
-    typename Processor::Meter& readings() { return processor->meters[0]; }
+    typename Edition::Processor::Meter& readings() { return this->processor->meters[0]; }
 
     /** The last block left these readings; the clock stands at its end (c = 1). */
     void setReadings (double previous, double level, double hold)
@@ -165,8 +119,8 @@ protected:
         readings().level = (decltype (readings().level)) level;
         readings().prevHold = (float) hold;
         readings().holdLevel = (decltype (readings().holdLevel)) hold;
-        processor->display.blockStartTime = now - 0.01;
-        processor->display.blockDuration = 0.01;
+        this->processor->display.blockStartTime = this->now - 0.01;
+        this->processor->display.blockDuration = 0.01;
     }
 
     /** Stores the over count setting as the stereo edition would, in the key. */
@@ -176,12 +130,6 @@ protected:
     }
 
     static float storedOverCount() { return Edition::stored (Edition::overCountSetting); }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    zdktest::TemporaryStore store;
-    double now = 100.0;
-    std::unique_ptr<Processor> processor;
-    std::unique_ptr<Editor> editor;
 };
 
 struct EditionNames
@@ -270,67 +218,6 @@ TYPED_TEST (SingleMeterWindow, TheMeterFaceCarriesOneMeterTheHoldSwitchAndTheHel
     EXPECT_EQ (face.helpButton->getBounds(), juce::Rectangle<int> (262, 0, 16, 14));
     EXPECT_EQ (this->back().getNumControls(), 0);
     EXPECT_EQ (this->back().getWantsKeyboardFocus(), TypeParam::versionFaceWantsFocus);
-}
-
-TYPED_TEST (SingleMeterWindow, PressesInTheFlipAreaShowTheVersionFaceAndAnyPressThereReturns)
-{
-    this->openEditor();
-
-    struct Case
-    {
-        float x, y;
-        bool flips;
-    };
-
-    for (const auto& c : { Case { 5, 142, true }, Case { 123, 166, true }, Case { 4, 150, false },
-                           Case { 124, 150, false }, Case { 60, 141, false } })
-    {
-        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
-        const HostRecorder host (*this->processor);
-        press (this->front(), c.x, c.y);
-        deliverPendingMessages();
-
-        EXPECT_EQ (this->back().isVisible(), c.flips);
-        EXPECT_NE (this->front().isVisible(), c.flips);
-        EXPECT_TRUE (host.changes.empty());
-
-        if (c.flips)
-        {
-            // Over the version text, too.
-            const auto text = this->back().layout.versionBox.getCentre();
-            press (this->back(), (float) text.x, (float) text.y);
-            deliverPendingMessages();
-            ASSERT_TRUE (this->front().isVisible());
-            ASSERT_FALSE (this->back().isVisible());
-        }
-    }
-}
-
-TYPED_TEST (SingleMeterWindow, AChangeMessageThatFindsAFlipPendingLeavesHoldAlone)
-{
-    this->openEditor();
-    const HostRecorder host (*this->processor);
-
-    // The switch moves, then a press on the flip area before either is delivered.
-    this->front().holdSwitch->setValue (2.0, juce::sendNotificationSync);
-    press (this->front(), 50.0f, 150.0f);
-    deliverPendingMessages();
-
-    EXPECT_TRUE (this->back().isVisible());
-    EXPECT_TRUE (host.changes.empty());
-    EXPECT_FALSE (this->front().controlsChanged);
-
-    // Back on the meter face the tick shows Hold again; then the switch moves to
-    // On, and a double-click returns it to Off: both reach the host.
-    press (this->back(), 10.0f, 10.0f);
-    deliverPendingMessages();
-    this->tick();
-    ASSERT_EQ (this->front().holdSwitch->getValue(), 0.0);
-    this->front().holdSwitch->setValue (2.0, juce::sendNotificationSync);
-    deliverPendingMessages();
-    this->front().holdSwitch->setValue (this->front().holdSwitch->getDoubleClickReturnValue(), juce::sendNotificationSync);
-    deliverPendingMessages();
-    EXPECT_EQ (host.changes, (std::vector<ParameterChange> { { holdIndex, 1.0f }, { holdIndex, 0.0f } }));
 }
 
 //==============================================================================
@@ -472,55 +359,6 @@ TYPED_TEST (SingleMeterWindow, WhatTheStereoEditionSavesInAnotherProcessArrivesB
 }
 
 //==============================================================================
-TYPED_TEST (SingleMeterWindow, TheTickMovesTheNeedleAndShowsTheHoldNeedleUnlessHoldIsOff)
-{
-    this->openEditor();
-
-    struct Case
-    {
-        float hold;
-        bool shown;
-    };
-
-    for (const auto& c : { Case { 0.0f, false }, Case { 0.2f, false }, Case { 0.25f, true }, Case { 0.5f, true },
-                           Case { 1.0f, true } })
-    {
-        SCOPED_TRACE (c.hold);
-        this->processor->setParameter (holdIndex, c.hold);
-        this->setReadings (1.2, 1.2, 2.0);
-        this->tick();
-
-        EXPECT_FLOAT_EQ (this->meter().getNeedleValue(), 1.2f);
-        EXPECT_FLOAT_EQ (this->meter().getHoldValue(), 2.0f);
-        EXPECT_EQ (this->meter().showHold, c.shown);
-    }
-
-    // A rise is shown at once; a fall glides along the last block by the time
-    // elapsed since it began.
-    this->processor->setParameter (holdIndex, 0.0f);
-    this->setReadings (0.8, 1.0, 0.0);
-    this->processor->display.blockStartTime = this->now - 0.0025;
-    this->tick();
-    EXPECT_FLOAT_EQ (this->meter().getNeedleValue(), 1.0f);
-
-    this->setReadings (1.0, 0.6, 0.0);
-    this->processor->display.blockStartTime = this->now - 0.0025;
-    this->tick();
-    EXPECT_FLOAT_EQ (this->meter().getNeedleValue(), expectedNeedle (1.0f, 0.6f, 0.25f));
-
-    // Past the block's end the fall is not held back: 1.5 blocks.
-    this->processor->display.blockStartTime = this->now - 0.015;
-    this->tick();
-    EXPECT_FLOAT_EQ (this->meter().getNeedleValue(), expectedNeedle (1.0f, 0.6f, 1.5f));
-
-    // Before the first block the fraction has no length: the needle rests on
-    // the floor of the scale, never on a value that is not a number.
-    this->setReadings (0.0, 0.0, 0.0);
-    this->processor->display.blockDuration = 0.0;
-    this->tick();
-    EXPECT_EQ (this->meter().getNeedleValue(), TypeParam::needleFloor);
-}
-
 TYPED_TEST (SingleMeterWindow, TheOverLedShowsNewThenLatchedUntilAClickClearsIt)
 {
     this->openEditor();
@@ -666,21 +504,9 @@ TYPED_TEST (SingleMeterWindow, BothFacesRenderAndTheVersionTextStaysInItsBox)
     EXPECT_EQ (outside, 0);
     EXPECT_EQ (this->back().layout.versionBox, box);
 
-   #ifdef ZDK_SCREENSHOT_DIR
-    const juce::File folder (ZDK_SCREENSHOT_DIR);
-    folder.createDirectory();
     const juce::String prefix (std::is_same_v<TypeParam, SingleVu> ? "orlom" : "kettam");
-
-    for (const auto& [name, image] : { std::pair<juce::String, const juce::Image*> { prefix + "_meter_face_headless.png", &meterFace },
-                                       std::pair<juce::String, const juce::Image*> { prefix + "_version_face_headless.png", &versionFace } })
-    {
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (*image, out));
-    }
-   #endif
+    saveHeadlessPictures ({ { prefix + "_meter_face_headless.png", &meterFace },
+                            { prefix + "_version_face_headless.png", &versionFace } });
 }
 
 TYPED_TEST (SingleMeterWindow, AMeterIsRepaintedOnlyWhereAndWhenItVisiblyChanged)
