@@ -61,8 +61,6 @@ protected:
     const PpmWindowEdition& edition() const { return editions[GetParam()]; }
 };
 
-constexpr double degrees (double radians) noexcept { return radians * 180.0 / juce::MathConstants<double>::pi; }
-
 /** The PPM law: 3.75 degrees per dB about the reference (1.0), between the stops
     at 150 and 30 degrees; values below 0.16 rest at 0.16. */
 double ppmAngle (double v)
@@ -102,35 +100,28 @@ double steadyReading (const std::vector<float>& cycle)
     return level;
 }
 
-NeedleFound findPpmNeedle (const Screenshot& shot, const DialView& dial, const Screenshot* background = nullptr)
+/** The PPM needle on the screen: the scale and two degrees beyond, its rest on
+    the floor of the scale. */
+NeedleLawView ppmLawView()
 {
-    return findNeedle (shot, dial, ppmAngle (32.0) - juce::degreesToRadians (2.0), ppmAngle (0.16) + juce::degreesToRadians (2.0),
-                       background);
-}
-
-bool isAtRest (const NeedleFound& needle)
-{
-    return needle.coverage >= 0.8 && std::abs (needle.angle - ppmAngle (0.16)) <= juce::degreesToRadians (1.0);
+    return { ppmAngle, ppmValueAt,
+             ppmAngle (32.0) - juce::degreesToRadians (2.0), ppmAngle (0.16) + juce::degreesToRadians (2.0),
+             ppmAngle (0.16), ppmAngle (0.16), juce::degreesToRadians (0.5),
+             juce::degreesToRadians (0.75), // 0.2 dB at 3.75 degrees a dB
+             [] (double v) { return juce::String (20.0 * std::log10 (v), 2) + " dB re the reference"; } };
 }
 
 TEST_P (PpmEditorWindow, NeedlesFollowAToneOnScreen)
 {
     const auto& which = edition();
-    const auto& dials = which.dials;
-    const auto shotName = [&which] (const char* suffix) { return juce::String (which.screenshotName) + suffix + ".png"; };
 
-    const char* displayName = std::getenv ("DISPLAY");
+    const auto display = openTestDisplay();
 
-    if (displayName == nullptr || *displayName == 0)
-        GTEST_SKIP() << "no X display: $DISPLAY is not set (run under xvfb-run)";
+    if (display.skipReason.isNotEmpty())
+        GTEST_SKIP() << display.skipReason;
 
-    XConnection x (displayName);
-    ASSERT_NE (x.display, nullptr) << "cannot open the X display " << displayName;
-
-    if (! x.hasTrueColour())
-        GTEST_SKIP() << "the X display has no 24-bit true colour; run Xvfb with -screen 0 1280x1024x24";
-
-    x.internWindowManagerAtoms();
+    ASSERT_TRUE (display.failure.isEmpty()) << display.failure;
+    auto& x = *display.connection;
 
     // A settings store of the test's own: the PPM's defaults, reference -12 dBFS.
     zdktest::TemporaryStore store;
@@ -171,96 +162,17 @@ TEST_P (PpmEditorWindow, NeedlesFollowAToneOnScreen)
             return factory->dispatchMessages (factory, 100) > 0;
         };
 
-        // Before the tone: every needle at rest on the floor of the scale.
-        Screenshot restShot;
-        std::vector<NeedleFound> restNeedles (dials.size());
-
-        const auto restShown = runLoopUntil (pump, [&]
+        std::vector<float> outLeft (blockSize), outRight (blockSize);
+        const auto playThroughInstance = [&] (float* left, float* right, int n)
         {
-            restShot = grabWindow (x.display, parent);
+            const float* inputs[] = { left, right };
+            float* outputs[] = { outLeft.data(), outRight.data() };
+            call (instance).process (instance.get(), inputs, outputs, n);
+        };
 
-            if (! restShot.isValid())
-                return false;
-
-            for (size_t m = 0; m < dials.size(); ++m)
-                restNeedles[m] = findPpmNeedle (restShot, dials[m]);
-
-            return std::all_of (restNeedles.begin(), restNeedles.end(), isAtRest);
-        }, deadlineMs);
-
-        if (restShot.isValid())
-            restShot.savePng (screenshotFile (shotName ("_rest").toRawUTF8()));
-
-        ASSERT_TRUE (restShown) << "the editor did not show its needles at rest; see " << shotName ("_rest");
-        EXPECT_EQ (restShot.width, which.width);
-        EXPECT_EQ (restShot.height, 167);
-
-        const auto cycle = toneCycle (sampleRate, tonePeakDbfs);
-        const auto expectedValue = steadyReading (cycle);
-        const auto expectedAngle = ppmAngle (expectedValue);
-        const auto tolerance = juce::degreesToRadians (0.75);   // 0.2 dB at 3.75 degrees a dB
-
-        Screenshot toneShot;
-        std::vector<NeedleFound> toneNeedles (dials.size());
-
-        {
-            std::vector<float> outLeft (blockSize), outRight (blockSize);
-            AudioFeeder feeder ([&] (float* left, float* right, int n)
-                                {
-                                    const float* inputs[] = { left, right };
-                                    float* outputs[] = { outLeft.data(), outRight.data() };
-                                    call (instance).process (instance.get(), inputs, outputs, n);
-                                },
-                                cycle, sampleRate, blockSize);
-            const auto neededSamples = (juce::int64) (toneSeconds * sampleRate);
-
-            runLoopUntil (pump, [&]
-            {
-                if (feeder.samplesPlayed() < neededSamples)
-                    return false;
-
-                toneShot = grabWindow (x.display, parent);
-
-                if (! toneShot.isValid())
-                    return false;
-
-                for (size_t m = 0; m < dials.size(); ++m)
-                    toneNeedles[m] = findPpmNeedle (toneShot, dials[m], &restShot);
-
-                for (const auto& needle : toneNeedles)
-                    if (needle.coverage < 0.8 || std::abs (needle.angle - expectedAngle) > tolerance)
-                        return false;
-
-                return true;
-            }, deadlineMs);
-
-            EXPECT_GE (feeder.samplesPlayed(), neededSamples);
-        }
-
-        ASSERT_TRUE (toneShot.isValid());
-        EXPECT_TRUE (toneShot.savePng (screenshotFile (shotName ("").toRawUTF8())));
-
-        for (size_t m = 0; m < dials.size(); ++m)
-        {
-            const auto context = dials.size() == 1 ? juce::String ("meter")
-                                                   : juce::String (m == 0 ? "left meter" : "right meter");
-            const auto nearExpected = juce::degreesToRadians (0.5);
-
-            // The needle left its rest, and stands on the ray of the steady reading.
-            EXPECT_GE (largestChangedShare (restShot, toneShot, dials[m], ppmAngle (0.16) - nearExpected,
-                                            ppmAngle (0.16) + nearExpected), 0.7) << context;
-            EXPECT_GE (largestChangedShare (toneShot, restShot, dials[m], expectedAngle - nearExpected,
-                                            expectedAngle + nearExpected), 0.7) << context;
-            EXPECT_GE (toneNeedles[m].coverage, 0.8) << context;
-            EXPECT_NEAR (degrees (toneNeedles[m].angle), degrees (expectedAngle), degrees (tolerance))
-                << context << ": reads " << ppmValueAt (toneNeedles[m].angle) << ", expected " << expectedValue;
-
-            std::printf ("[ reading  ] %s: needle at %.2f deg (%+.2f dB re the reference); expected %.2f deg (%+.2f dB); "
-                         "at rest it was at %.2f deg\n",
-                         context.toRawUTF8(), degrees (toneNeedles[m].angle),
-                         20.0 * std::log10 (ppmValueAt (toneNeedles[m].angle)), degrees (expectedAngle),
-                         20.0 * std::log10 (expectedValue), degrees (restNeedles[m].angle));
-        }
+        expectNeedlesFollowATone ({ x.display, parent, which.width, 167, which.dials, which.screenshotName }, ppmLawView(), pump,
+                                  playThroughInstance, { sampleRate, blockSize, tonePeakDbfs, toneSeconds, deadlineMs },
+                                  steadyReading);
 
         // Closing: the editor before the instance, then the host's window.
         EXPECT_EQ (call (instance).destroyEditor (instance.get()), ZDK_AAX_OK);

@@ -59,9 +59,9 @@ constexpr int blockSize = 512;
 constexpr double tonePeakDbfs = -12.0;
 constexpr double toneSeconds = 1.5;   // audio fed before the needles are read
 
-// Generous: a two-core machine running the whole suite under AddressSanitizer.
-constexpr int windowDeadlineMs = 60000;
-constexpr int needleDeadlineMs = 60000;
+// Generous, for the window to show and for the needles to settle: a two-core
+// machine running the whole suite under AddressSanitizer.
+constexpr int deadlineMs = 60000;
 
 /** A VU dial of the windows at its place on the face: the needle pivot below the
     dial's lower edge, a black needle on a light dial. */
@@ -88,13 +88,6 @@ class VuEditorWindow : public ::testing::TestWithParam<int>
 protected:
     const VuWindowEdition& edition() const { return editions[GetParam()]; }
 };
-
-juce::String meterName (const VuWindowEdition& e, size_t m)
-{
-    return e.dials.size() == 1 ? juce::String ("meter") : juce::String (m == 0 ? "left meter" : "right meter");
-}
-
-constexpr double degrees (double radians) noexcept { return radians * 180.0 / juce::MathConstants<double>::pi; }
 
 /** The VU law as the meter is specified to draw it: v = 1 is 0 VU. */
 double vuAngle (double v)
@@ -126,19 +119,19 @@ void setVuSetting (const zdktest::TemporaryStore& store, const char* valueName, 
     file.replaceWithText ("REG_SZ\n" + juce::String (text) + "\n");
 }
 
-/** The dial's sweep, and a little beyond. */
-NeedleFound findVuNeedle (const Screenshot& shot, const DialView& dial, const Screenshot* background = nullptr)
+/** The VU needle on the screen: its sweep and a little beyond, its rest about 0. */
+NeedleLawView vuLawView()
 {
-    return findNeedle (shot, dial, vuAngle (1.5) - juce::degreesToRadians (3.0),
-                       vuAngle (-0.05) + juce::degreesToRadians (3.0), background);
-}
-
-bool isAtRest (const NeedleFound& needle)
-{
-    const auto tolerance = juce::degreesToRadians (1.0);
-    return needle.coverage >= 0.8
-        && needle.angle >= vuAngle (0.05) - tolerance
-        && needle.angle <= vuAngle (-0.05) + tolerance;
+    return { vuAngle, vuValueAt,
+             vuAngle (1.5) - juce::degreesToRadians (3.0), vuAngle (-0.05) + juce::degreesToRadians (3.0),
+             vuAngle (0.05), vuAngle (-0.05), 0.0,
+             juce::degreesToRadians (0.75), // about 0.1 dB at 0 VU
+             [] (double v)
+             {
+                 return "v = " + juce::String (v, 4) + ", " + juce::String (juce::Decibels::gainToDecibels (v), 2)
+                      + " dB re 0 VU; v = 0 at " + juce::String (vuAngle (0.0) * 180.0 / juce::MathConstants<double>::pi, 2)
+                      + " deg";
+             } };
 }
 
 //==============================================================================
@@ -246,22 +239,14 @@ private:
 TEST_P (VuEditorWindow, NeedlesFollowAToneOnScreen)
 {
     const auto& e = edition();
-    const auto& dials = e.dials;
-    const auto shotName = [&e] (const char* suffix) { return juce::String (e.screenshotName) + suffix + ".png"; };
 
-    const char* displayName = std::getenv ("DISPLAY");
+    const auto display = openTestDisplay();
 
-    if (displayName == nullptr || *displayName == 0)
-        GTEST_SKIP() << "no X display: $DISPLAY is not set (run under xvfb-run)";
+    if (display.skipReason.isNotEmpty())
+        GTEST_SKIP() << display.skipReason;
 
-    // Before the framework on either side opens its own connection.
-    XConnection x (displayName);
-    ASSERT_NE (x.display, nullptr) << "cannot open the X display " << displayName;
-
-    if (! x.hasTrueColour())
-        GTEST_SKIP() << "the X display has no 24-bit true colour; run Xvfb with -screen 0 1280x1024x24";
-
-    x.internWindowManagerAtoms();
+    ASSERT_TRUE (display.failure.isEmpty()) << display.failure;
+    auto& x = *display.connection;
     const auto pump = [] { return juce::dispatchNextMessageOnSystemQueue (true); };
 
     // Meter type B stated outright: with the default (0.5) the stereo window's
@@ -297,106 +282,17 @@ TEST_P (VuEditorWindow, NeedlesFollowAToneOnScreen)
     const auto windowId = (::Window) (juce::pointer_sized_uint) window->getWindowHandle();
     ASSERT_NE (windowId, 0u);
 
-    // Before the tone: the window is up and every needle is drawn at rest.
-    Screenshot restShot;
-    std::vector<NeedleFound> restNeedles (dials.size());
-
-    const auto restShown = runLoopUntil (pump, [&]
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto playThroughPlugin = [&] (float* left, float* right, int n)
     {
-        restShot = grabWindow (x.display, windowId);
+        buffer.copyFrom (0, 0, left, n);
+        buffer.copyFrom (1, 0, right, n);
+        plugin->processBlock (buffer, midi);
+    };
 
-        if (! restShot.isValid())
-            return false;
-
-        for (size_t m = 0; m < dials.size(); ++m)
-            restNeedles[m] = findVuNeedle (restShot, dials[m]);
-
-        return std::all_of (restNeedles.begin(), restNeedles.end(), isAtRest);
-    }, windowDeadlineMs);
-
-    if (restShot.isValid())
-        restShot.savePng (screenshotFile (shotName ("_rest").toRawUTF8()));
-
-    ASSERT_TRUE (restShown) << "the editor did not show its needles at rest; see " << shotName ("_rest");
-    EXPECT_EQ (restShot.width, e.width);
-    EXPECT_EQ (restShot.height, 167);
-
-    // The tone, and what the meters must settle at, from the samples themselves.
-    const auto cycle = toneCycle (sampleRate, tonePeakDbfs);
-    const auto expectedValue = steadyReading (cycle);
-    const auto expectedAngle = vuAngle (expectedValue);
-    const auto tolerance = juce::degreesToRadians (0.75);   // about 0.1 dB at 0 VU
-
-    Screenshot toneShot;
-    std::vector<NeedleFound> toneNeedles (dials.size());
-
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        AudioFeeder feeder ([&] (float* left, float* right, int n)
-                            {
-                                buffer.copyFrom (0, 0, left, n);
-                                buffer.copyFrom (1, 0, right, n);
-                                plugin->processBlock (buffer, midi);
-                            },
-                            cycle, sampleRate, blockSize);
-        const auto neededSamples = (juce::int64) (toneSeconds * sampleRate);
-
-        runLoopUntil (pump, [&]
-        {
-            if (feeder.samplesPlayed() < neededSamples)
-                return false;
-
-            toneShot = grabWindow (x.display, windowId);
-
-            if (! toneShot.isValid())
-                return false;
-
-            for (size_t m = 0; m < dials.size(); ++m)
-                toneNeedles[m] = findVuNeedle (toneShot, dials[m], &restShot);
-
-            for (const auto& needle : toneNeedles)
-                if (needle.coverage < 0.8 || std::abs (needle.angle - expectedAngle) > tolerance)
-                    return false;
-
-            return true;
-        }, needleDeadlineMs);
-
-        EXPECT_GE (feeder.samplesPlayed(), neededSamples);
-    }
-
-    ASSERT_TRUE (toneShot.isValid());
-    EXPECT_TRUE (toneShot.savePng (screenshotFile (shotName ("").toRawUTF8())));
-
-    for (size_t m = 0; m < dials.size(); ++m)
-    {
-        const auto context = meterName (e, m);
-
-        // The needle has left its rest: the rest rays, dark at rest, are light now.
-        EXPECT_GE (largestChangedShare (restShot, toneShot, dials[m], vuAngle (0.05), vuAngle (-0.05)), 0.7)
-            << context;
-
-        // It stands on the ray of the steady reading, which was light at rest.
-        const auto nearExpected = juce::degreesToRadians (0.5);
-        EXPECT_GE (largestChangedShare (toneShot, restShot, dials[m],
-                                        expectedAngle - nearExpected, expectedAngle + nearExpected), 0.7)
-            << context;
-
-        EXPECT_GE (toneNeedles[m].coverage, 0.8) << context;
-        EXPECT_NEAR (degrees (toneNeedles[m].angle), degrees (expectedAngle), degrees (tolerance))
-            << context << ": reads " << vuValueAt (toneNeedles[m].angle) << ", expected " << expectedValue;
-
-        std::printf ("[ reading  ] %s: needle at %.2f deg (v = %.4f, %+.2f dB re 0 VU); "
-                     "expected %.2f deg (v = %.4f, %+.2f dB); at rest it was at %.2f deg (v = 0 at %.2f deg)\n",
-                     context.toRawUTF8(), degrees (toneNeedles[m].angle), vuValueAt (toneNeedles[m].angle),
-                     juce::Decibels::gainToDecibels (vuValueAt (toneNeedles[m].angle)),
-                     degrees (expectedAngle), expectedValue, juce::Decibels::gainToDecibels (expectedValue),
-                     degrees (restNeedles[m].angle), degrees (vuAngle (0.0)));
-        std::printf ("[ rays     ] %s: rest rays cleared %.2f, steady ray covered %.2f\n", context.toRawUTF8(),
-                     largestChangedShare (restShot, toneShot, dials[m], vuAngle (0.05), vuAngle (-0.05)),
-                     largestChangedShare (toneShot, restShot, dials[m],
-                                          expectedAngle - nearExpected, expectedAngle + nearExpected));
-    }
+    expectNeedlesFollowATone ({ x.display, windowId, e.width, 167, e.dials, e.screenshotName }, vuLawView(), pump,
+                              playThroughPlugin, { sampleRate, blockSize, tonePeakDbfs, toneSeconds, deadlineMs }, steadyReading);
 
     // Closing: the window and the editor before the plug-in, as a host does.
     window.reset();

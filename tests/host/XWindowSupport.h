@@ -3,8 +3,8 @@
 // What the real-window tests share: the test's own X connection, screenshots read
 // back from the X server and saved as PNG files into build/screenshots, the
 // search for a needle along rays from a dial's pivot, a tone played from an audio
-// thread at the pace of a real stream, and a message loop run until a condition
-// holds.
+// thread at the pace of a real stream, a message loop run until a condition
+// holds, and the whole check that an open window's needles follow a tone.
 //
 // Under a bare X server (Xvfb without a window manager) the window-manager atoms
 // that the framework looks up without creating do not exist yet, and it would
@@ -16,9 +16,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Xlib last: it defines macros (None, Bool, Status) that other headers use as names.
 #include <X11/Xlib.h>
@@ -69,6 +74,45 @@ public:
 
     ::Display* const display;
 };
+
+/** The X display named by $DISPLAY, opened for a real-window test with the
+    window-manager atoms interned (before the framework on either side opens its
+    own connection); or why the test cannot run there: skipReason when there is no
+    display to run on, failure when the display named cannot be used. */
+struct TestDisplay
+{
+    std::unique_ptr<XConnection> connection;
+    juce::String skipReason, failure;
+};
+
+inline TestDisplay openTestDisplay()
+{
+    TestDisplay d;
+    const char* name = std::getenv ("DISPLAY");
+
+    if (name == nullptr || *name == 0)
+    {
+        d.skipReason = "no X display: $DISPLAY is not set (run under xvfb-run)";
+        return d;
+    }
+
+    d.connection = std::make_unique<XConnection> (name);
+
+    if (d.connection->display == nullptr)
+    {
+        d.failure = "cannot open the X display " + juce::String (name);
+        return d;
+    }
+
+    if (! d.connection->hasTrueColour())
+    {
+        d.skipReason = "the X display has no 24-bit true colour; run Xvfb with -screen 0 1280x1024x24";
+        return d;
+    }
+
+    d.connection->internWindowManagerAtoms();
+    return d;
+}
 
 //==============================================================================
 /** A screenshot as 8-bit RGB, read from the server. */
@@ -389,6 +433,165 @@ bool runLoopUntil (Pump&& pump, Condition&& condition, int deadlineMs)
 
         if (juce::Time::getMillisecondCounter() >= end)
             return false;
+    }
+}
+
+//==============================================================================
+/** How a meter law's needle is read off the screen: the angle of a reading and
+    the reading of an angle (radians, 0 pointing right, counterclockwise), the
+    sweep to search, and where the needle rests before any audio. */
+struct NeedleLawView
+{
+    std::function<double (double reading)> angleOf;
+    std::function<double (double angle)> readingAt;
+    /** The rays searched for the needle: the scale and a little beyond. */
+    double sweepFirst, sweepLast;
+    /** The needle rests between these angles, within a degree. */
+    double restFirst, restLast;
+    /** The rays a needle at rest darkens (or lights): the rest angles widened
+        by this much. */
+    double restRaysMargin;
+    /** How far the needle may stand from the steady reading's angle. */
+    double tolerance;
+    /** The reading as a person reads it, for the test's printout. */
+    std::function<juce::String (double reading)> describe;
+};
+
+/** A window under test: where it is on the X server, and what it shows. */
+struct WindowOnScreen
+{
+    ::Display* display;
+    ::Window window;
+    int width, height;
+    std::vector<DialView> dials;
+    /** <name>_rest.png before the tone and <name>.png with it, in build/screenshots. */
+    juce::String screenshotName;
+};
+
+/** The tone played through the plug-in, and the pace of the host. */
+struct ToneRun
+{
+    double sampleRate;
+    int blockSize;
+    double peakDbfs;
+    /** Audio fed before the needles are read. */
+    double seconds;
+    /** How long the window may take to show its needles at rest, and to settle. */
+    int deadlineMs;
+};
+
+/** Watches the open window until every needle stands at rest and keeps that
+    screenshot; then plays the tone through process (the host's audio thread)
+    until every needle stands on the ray of steadyReading (cycle), the reading
+    computed from the meter's definition, and keeps that screenshot; then checks
+    each needle: it left its rest, covers the steady reading's ray, and stands
+    within the law's tolerance of it. pump runs the message loop one step. */
+template <typename Pump>
+void expectNeedlesFollowATone (const WindowOnScreen& w, const NeedleLawView& law, Pump&& pump,
+                               const AudioFeeder::Process& process, const ToneRun& tone,
+                               const std::function<double (const std::vector<float>& cycle)>& steadyReading)
+{
+    const auto& dials = w.dials;
+    const auto shotName = [&w] (const char* suffix) { return w.screenshotName + suffix + ".png"; };
+    const auto degrees = [] (double radians) { return radians * 180.0 / juce::MathConstants<double>::pi; };
+    const auto findLawNeedle = [&] (const Screenshot& shot, const DialView& dial, const Screenshot* background)
+    {
+        return findNeedle (shot, dial, law.sweepFirst, law.sweepLast, background);
+    };
+    const auto isAtRest = [&law] (const NeedleFound& needle)
+    {
+        const auto tolerance = juce::degreesToRadians (1.0);
+        return needle.coverage >= 0.8 && needle.angle >= law.restFirst - tolerance && needle.angle <= law.restLast + tolerance;
+    };
+
+    // Before the tone: the window is up and every needle is drawn at rest.
+    Screenshot restShot;
+    std::vector<NeedleFound> restNeedles (dials.size());
+
+    const auto restShown = runLoopUntil (pump, [&]
+    {
+        restShot = grabWindow (w.display, w.window);
+
+        if (! restShot.isValid())
+            return false;
+
+        for (size_t m = 0; m < dials.size(); ++m)
+            restNeedles[m] = findLawNeedle (restShot, dials[m], nullptr);
+
+        return std::all_of (restNeedles.begin(), restNeedles.end(), isAtRest);
+    }, tone.deadlineMs);
+
+    if (restShot.isValid())
+        restShot.savePng (screenshotFile (shotName ("_rest").toRawUTF8()));
+
+    ASSERT_TRUE (restShown) << "the editor did not show its needles at rest; see " << shotName ("_rest");
+    EXPECT_EQ (restShot.width, w.width);
+    EXPECT_EQ (restShot.height, w.height);
+
+    // The tone, and what the meters must settle at, from the samples themselves.
+    const auto cycle = toneCycle (tone.sampleRate, tone.peakDbfs);
+    const auto expectedValue = steadyReading (cycle);
+    const auto expectedAngle = law.angleOf (expectedValue);
+
+    Screenshot toneShot;
+    std::vector<NeedleFound> toneNeedles (dials.size());
+
+    {
+        AudioFeeder feeder (process, cycle, tone.sampleRate, tone.blockSize);
+        const auto neededSamples = (juce::int64) (tone.seconds * tone.sampleRate);
+
+        runLoopUntil (pump, [&]
+        {
+            if (feeder.samplesPlayed() < neededSamples)
+                return false;
+
+            toneShot = grabWindow (w.display, w.window);
+
+            if (! toneShot.isValid())
+                return false;
+
+            for (size_t m = 0; m < dials.size(); ++m)
+                toneNeedles[m] = findLawNeedle (toneShot, dials[m], &restShot);
+
+            for (const auto& needle : toneNeedles)
+                if (needle.coverage < 0.8 || std::abs (needle.angle - expectedAngle) > law.tolerance)
+                    return false;
+
+            return true;
+        }, tone.deadlineMs);
+
+        EXPECT_GE (feeder.samplesPlayed(), neededSamples);
+    }
+
+    ASSERT_TRUE (toneShot.isValid());
+    EXPECT_TRUE (toneShot.savePng (screenshotFile (shotName ("").toRawUTF8())));
+
+    const auto restFirst = law.restFirst - law.restRaysMargin, restLast = law.restLast + law.restRaysMargin;
+    const auto nearExpected = juce::degreesToRadians (0.5);
+
+    for (size_t m = 0; m < dials.size(); ++m)
+    {
+        const auto context = dials.size() == 1 ? juce::String ("meter") : juce::String (m == 0 ? "left meter" : "right meter");
+
+        // The needle has left its rest: the rest rays, drawn at rest, are plain now.
+        const auto restCleared = largestChangedShare (restShot, toneShot, dials[m], restFirst, restLast);
+        EXPECT_GE (restCleared, 0.7) << context;
+
+        // It stands on the ray of the steady reading, which was plain at rest.
+        const auto steadyCovered = largestChangedShare (toneShot, restShot, dials[m], expectedAngle - nearExpected,
+                                                        expectedAngle + nearExpected);
+        EXPECT_GE (steadyCovered, 0.7) << context;
+
+        EXPECT_GE (toneNeedles[m].coverage, 0.8) << context;
+        EXPECT_NEAR (degrees (toneNeedles[m].angle), degrees (expectedAngle), degrees (law.tolerance))
+            << context << ": reads " << law.readingAt (toneNeedles[m].angle) << ", expected " << expectedValue;
+
+        std::printf ("[ reading  ] %s: needle at %.2f deg (%s); expected %.2f deg (%s); at rest it was at %.2f deg\n",
+                     context.toRawUTF8(), degrees (toneNeedles[m].angle),
+                     law.describe (law.readingAt (toneNeedles[m].angle)).toRawUTF8(), degrees (expectedAngle),
+                     law.describe (expectedValue).toRawUTF8(), degrees (restNeedles[m].angle));
+        std::printf ("[ rays     ] %s: rest rays cleared %.2f, steady ray covered %.2f\n", context.toRawUTF8(),
+                     restCleared, steadyCovered);
     }
 }
 } // namespace zdktest::xwindow
