@@ -72,60 +72,15 @@ float maxDifference (const std::vector<float>& a, const std::vector<float>& b, f
 //==============================================================================
 // OrloAax: identity
 
-const std::vector<ExpectedConfiguration> orloConfigurations {
-    { 2, 2, 0x6A636161u + 0, ZDK_AAX_STEM_STEREO, ZDK_AAX_STEM_STEREO },
-    { 1, 2, 0x6A636161u + 1, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_STEREO },
-    { 1, 1, 0x6A636161u + 2, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_MONO },
-};
+// Stereo, mono to stereo, mono.
+const EditionIdentity orloIdentity { "ZDK ORLO", fourChars ("ZkOr"), "com.zendrik.zdkorlo",
+                                     { stereoToStereo (0), monoToStereo (1), monoToMono (2) } };
+const auto& orloConfigurations = orloIdentity.configurations;
 
-TEST (OrloAaxIdentity, DescribesTheStereoVuEdition)
+TEST (OrloAaxIdentity, DescribesTheStereoVuEditionAndRegistersOneComponentPerConfiguration)
 {
-    uint32_t version = 0;
-    ASSERT_EQ (orloModule->getSdkVersion (&version), ZDK_AAX_OK);
-    EXPECT_EQ (version, ZDK_AAX_INTERFACE_VERSION);
-
-    const ZdkAaxEffectDescription* description = nullptr;
-    ASSERT_EQ (orloModule->registerPlugin (&description), ZDK_AAX_OK);
-    ASSERT_NE (description, nullptr);
-
-    EXPECT_EQ (description->structSize, sizeof (ZdkAaxEffectDescription));
-    EXPECT_STREQ (description->effectDescription, "ZDK ORLO");
-    EXPECT_STREQ (description->effectName, "ZDK ORLO");
-    EXPECT_STREQ (description->packageDescription, "ZDK ORLO");
-    EXPECT_STREQ (description->packageName, "ZDK ORLO");
-    EXPECT_STREQ (description->manufacturerName, "Zendrik");
-    EXPECT_EQ (description->manufacturerId, 0x005A444Bu);
-    EXPECT_EQ (description->productId, fourChars ("ZkOr"));
-    EXPECT_STREQ (description->effectIdentifier, "com.zendrik.zdkorlo");
-    EXPECT_EQ (description->packageVersion, (2u << 16) | (0u << 8) | 1u);
-    EXPECT_EQ (description->pluginCategory, 0u);
-    EXPECT_EQ (description->canBypass, 1u);
-
-    ASSERT_EQ (description->numConfigurations, 3u);
+    expectDescribesEdition (*orloModule, orloIdentity);
     EXPECT_EQ (fourChars ("jcaa"), 0x6A636161u);
-
-    for (uint32_t i = 0; i < description->numConfigurations; ++i)
-    {
-        SCOPED_TRACE (i);
-        expectConfiguration (description->configurations[i], orloConfigurations[i]);
-    }
-}
-
-TEST (OrloAaxIdentity, RegistersOneComponentPerConfiguration)
-{
-    for (uint32_t i = 0; i < 3; ++i)
-    {
-        SCOPED_TRACE (i);
-        ZdkAaxComponentDescription component {};
-        ASSERT_EQ (orloModule->registerComponent (i, &component), ZDK_AAX_OK);
-        EXPECT_EQ (component.structSize, sizeof (ZdkAaxComponentDescription));
-        EXPECT_EQ (component.componentIndex, i);
-        EXPECT_STREQ (component.effectIdentifier, "com.zendrik.zdkorlo");
-        expectConfiguration (component.configuration, orloConfigurations[i]);
-    }
-
-    ZdkAaxComponentDescription beyond {};
-    EXPECT_EQ (orloModule->registerComponent (3, &beyond), ZDK_AAX_ERROR_INVALID_ARGUMENT);
 }
 
 TEST (OrloAaxIdentity, ClassFactoryAnswersToProductAndNativeIds)

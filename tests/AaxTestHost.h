@@ -169,6 +169,79 @@ inline void expectConfiguration (const ZdkAaxChannelConfiguration& actual, const
     EXPECT_EQ (actual.outputStemFormat, expected.outputStem);
 }
 
+/** The three channel configurations the editions offer, each at its place in
+    the edition's list: its native ID is 'jcaa' (0x6A636161) plus that place. */
+inline ExpectedConfiguration stereoToStereo (std::uint32_t place)
+{
+    return { 2, 2, 0x6A636161u + place, ZDK_AAX_STEM_STEREO, ZDK_AAX_STEM_STEREO };
+}
+
+inline ExpectedConfiguration monoToStereo (std::uint32_t place)
+{
+    return { 1, 2, 0x6A636161u + place, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_STEREO };
+}
+
+inline ExpectedConfiguration monoToMono (std::uint32_t place)
+{
+    return { 1, 1, 0x6A636161u + place, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_MONO };
+}
+
+/** Who an edition's module says it is. */
+struct EditionIdentity
+{
+    const char* name;
+    std::uint32_t productId;
+    const char* effectIdentifier;
+    std::vector<ExpectedConfiguration> configurations;
+};
+
+/** The module describes the edition: the interface version, the names, the
+    maker, the product, the version 2.0.1, the category and bypass, and its
+    configurations, each also registered as a component of its own; none
+    beyond them. */
+inline void expectDescribesEdition (const AaxModule& module, const EditionIdentity& edition)
+{
+    std::uint32_t version = 0;
+    ASSERT_EQ (module.getSdkVersion (&version), ZDK_AAX_OK);
+    EXPECT_EQ (version, ZDK_AAX_INTERFACE_VERSION);
+
+    const ZdkAaxEffectDescription* description = nullptr;
+    ASSERT_EQ (module.registerPlugin (&description), ZDK_AAX_OK);
+    ASSERT_NE (description, nullptr);
+
+    EXPECT_EQ (description->structSize, sizeof (ZdkAaxEffectDescription));
+    EXPECT_STREQ (description->effectDescription, edition.name);
+    EXPECT_STREQ (description->effectName, edition.name);
+    EXPECT_STREQ (description->packageDescription, edition.name);
+    EXPECT_STREQ (description->packageName, edition.name);
+    EXPECT_STREQ (description->manufacturerName, "Zendrik");
+    EXPECT_EQ (description->manufacturerId, 0x005A444Bu);
+    EXPECT_EQ (description->productId, edition.productId);
+    EXPECT_STREQ (description->effectIdentifier, edition.effectIdentifier);
+    EXPECT_EQ (description->packageVersion, (2u << 16) | (0u << 8) | 1u);
+    EXPECT_EQ (description->pluginCategory, 0u);
+    EXPECT_EQ (description->canBypass, 1u);
+
+    const auto numConfigurations = (std::uint32_t) edition.configurations.size();
+    ASSERT_EQ (description->numConfigurations, numConfigurations);
+
+    for (std::uint32_t i = 0; i < numConfigurations; ++i)
+    {
+        SCOPED_TRACE (i);
+        expectConfiguration (description->configurations[i], edition.configurations[i]);
+
+        ZdkAaxComponentDescription component {};
+        ASSERT_EQ (module.registerComponent (i, &component), ZDK_AAX_OK);
+        EXPECT_EQ (component.structSize, sizeof (ZdkAaxComponentDescription));
+        EXPECT_EQ (component.componentIndex, i);
+        EXPECT_STREQ (component.effectIdentifier, edition.effectIdentifier);
+        expectConfiguration (component.configuration, edition.configurations[i]);
+    }
+
+    ZdkAaxComponentDescription beyond {};
+    EXPECT_EQ (module.registerComponent (numConfigurations, &beyond), ZDK_AAX_ERROR_INVALID_ARGUMENT);
+}
+
 /** The module hands out one class factory, for its product ID and for the
     native ID of each of its configurations, and none for another product ID. */
 inline void expectOneClassFactory (const AaxModule& module, std::uint32_t productId,

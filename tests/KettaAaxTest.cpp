@@ -116,49 +116,12 @@ protected:
 
 //==============================================================================
 // Both editions' own order: stereo, mono, mono to stereo.
-const std::vector<ExpectedConfiguration> kettaConfigurations {
-    { 2, 2, 0x6A636161u + 0, ZDK_AAX_STEM_STEREO, ZDK_AAX_STEM_STEREO },
-    { 1, 1, 0x6A636161u + 1, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_MONO },
-    { 1, 2, 0x6A636161u + 2, ZDK_AAX_STEM_MONO, ZDK_AAX_STEM_STEREO },
-};
+const std::vector<ExpectedConfiguration> kettaConfigurations { stereoToStereo (0), monoToMono (1), monoToStereo (2) };
 
 TEST_P (PpmAax, DescribesTheEdition)
 {
-    uint32_t version = 0;
-    ASSERT_EQ (module().getSdkVersion (&version), ZDK_AAX_OK);
-    EXPECT_EQ (version, ZDK_AAX_INTERFACE_VERSION);
-
-    const auto* description = module().description();
-    ASSERT_NE (description, nullptr);
-    EXPECT_EQ (description->structSize, sizeof (ZdkAaxEffectDescription));
-    EXPECT_STREQ (description->effectDescription, edition().name);
-    EXPECT_STREQ (description->effectName, edition().name);
-    EXPECT_STREQ (description->packageDescription, edition().name);
-    EXPECT_STREQ (description->packageName, edition().name);
-    EXPECT_STREQ (description->manufacturerName, "Zendrik");
-    EXPECT_EQ (description->manufacturerId, 0x005A444Bu);
-    EXPECT_EQ (description->productId, fourChars (edition().productCode));
-    EXPECT_STREQ (description->effectIdentifier, edition().effectIdentifier);
-    EXPECT_EQ (description->packageVersion, (2u << 16) | (0u << 8) | 1u);
-    EXPECT_EQ (description->pluginCategory, 0u);
-    EXPECT_EQ (description->canBypass, 1u);
-
-    ASSERT_EQ (description->numConfigurations, 3u);
-
-    for (uint32_t i = 0; i < 3; ++i)
-    {
-        SCOPED_TRACE (i);
-        expectConfiguration (description->configurations[i], kettaConfigurations[i]);
-
-        ZdkAaxComponentDescription component {};
-        ASSERT_EQ (module().registerComponent (i, &component), ZDK_AAX_OK);
-        EXPECT_EQ (component.componentIndex, i);
-        EXPECT_STREQ (component.effectIdentifier, edition().effectIdentifier);
-        expectConfiguration (component.configuration, kettaConfigurations[i]);
-    }
-
-    ZdkAaxComponentDescription beyond {};
-    EXPECT_EQ (module().registerComponent (3, &beyond), ZDK_AAX_ERROR_INVALID_ARGUMENT);
+    expectDescribesEdition (module(), { edition().name, fourChars (edition().productCode), edition().effectIdentifier,
+                                        kettaConfigurations });
 }
 
 TEST (PpmAaxCodes, AreTheEditionsOwn)
