@@ -1,6 +1,7 @@
 // Every look rendered on a control of its face's size, headlessly, and compared
 // pixel by pixel with the frame its rule must pick, cut from the same strip; and
-// the Shift behaviour of the fine-adjust knobs.
+// the Shift behaviour of the fine-adjust knobs. The stereo PPM's looks and knobs
+// are rows beside the VU's.
 
 #include "ControlLooks.h"
 #include "FineAdjustSliders.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -146,44 +149,71 @@ TEST (ControlLooks, ReferenceKnobTurnsByTwoPointZeroNine)
     // reaches frame 49 where a factor of 50 / 24 would stay on 48
     checkKnob (look, 24.0, 0.25, { { 0, 0 }, { 0.25, 0 }, { 0.5, 1 }, { 12, 25 }, { 12.25, 25 },
                                    { 23.5, 49 }, { 23.75, 49 }, { 24, 50 } });
+
+    // The stereo PPM's reference knob keeps this look in tenths: 12.3 shows
+    // floor (12.3 x 2.09) = 25.
+    checkKnob (look, 24.0, 0.1, { { 12.3, 25 }, { 0.1, 0 }, { 24.0, 50 } });
 }
+
+// The stereo PPM's integration, hold-time and return knobs, its over-reference and
+// its over-count knob take the VU's looks under names of their own: each rule is
+// checked on both.
 
 TEST (ControlLooks, UniformKnobsTurnInProportionToTheirRange)
 {
-    zdk::SliderUniLook look;
-    checkKnob (look, 20.0, 0.25, { { 0, 0 }, { 0.25, 0 }, { 0.5, 1 }, { 10, 25 }, { 19.75, 49 }, { 20, 50 } });
-    // the rule reads the range maximum, not a fixed 20
-    checkKnob (look, 10.0, 1.0, { { 5, 25 }, { 10, 50 } });
+    zdk::SliderUniLook vuLook;
+    ketta::Slider1Look ppmLook;
 
-    // the integration knob itself: whole steps, then quarter steps while Shift is held
-    const auto strip = knobStrip();
-    zdk::mySlider knob;
-    setUpKnob (knob, look, 20.0, 1.0);
-    knob.setValue (20.0, juce::dontSendNotification);
-    EXPECT_TRUE (shows (render (knob), strip, knobWidth, knobHeight, { 50 * knobHeight }));
+    for (auto* look : { (juce::LookAndFeel*) &vuLook, (juce::LookAndFeel*) &ppmLook })
+    {
+        SCOPED_TRACE (look == &vuLook ? "the VU's look" : "the PPM's look");
+        checkKnob (*look, 20.0, 0.25, { { 0, 0 }, { 0.25, 0 }, { 0.5, 1 }, { 10, 25 }, { 19.75, 49 }, { 20, 50 } });
+        checkKnob (*look, 20.0, 1.0, { { 0, 0 }, { 10, 25 }, { 20, 50 } });
+        // the rule reads the range maximum, not a fixed 20
+        checkKnob (*look, 10.0, 1.0, { { 5, 25 }, { 10, 50 } });
 
-    knob.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
-    knob.setValue (0.25, juce::dontSendNotification);
-    EXPECT_TRUE (shows (render (knob), strip, knobWidth, knobHeight, { 0 }));
-    knob.setValue (0.5, juce::dontSendNotification);
-    EXPECT_TRUE (shows (render (knob), strip, knobWidth, knobHeight, { knobHeight }));
-    knob.setLookAndFeel (nullptr);
+        // the integration knob itself: whole steps, then quarter steps while Shift is held
+        const auto strip = knobStrip();
+        zdk::mySlider knob;
+        setUpKnob (knob, *look, 20.0, 1.0);
+        knob.setValue (20.0, juce::dontSendNotification);
+        EXPECT_TRUE (shows (render (knob), strip, knobWidth, knobHeight, { 50 * knobHeight }));
+
+        knob.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+        knob.setValue (0.25, juce::dontSendNotification);
+        EXPECT_TRUE (shows (render (knob), strip, knobWidth, knobHeight, { 0 }));
+        knob.setValue (0.5, juce::dontSendNotification);
+        EXPECT_TRUE (shows (render (knob), strip, knobWidth, knobHeight, { knobHeight }));
+        knob.setLookAndFeel (nullptr);
+    }
 }
 
 TEST (ControlLooks, OverReferenceKnobFramesFollowItsPosition)
 {
-    zdk::SliderRefLedLook look;
-    checkKnob (look, 3.0, 1.0, { { 0, 6 }, { 1, 19 }, { 2, 32 }, { 3, 44 } });
-    // positions below 0.3 other than 0 match no rule
-    checkKnob (look, 3.0, 0.0, { { 0.5, std::nullopt }, { 0.89, std::nullopt }, { 0.95, 19 }, { 2.9, 32 } });
+    zdk::SliderRefLedLook vuLook;
+    ketta::Slider2Look ppmLook;
+
+    for (auto* look : { (juce::LookAndFeel*) &vuLook, (juce::LookAndFeel*) &ppmLook })
+    {
+        SCOPED_TRACE (look == &vuLook ? "the VU's look" : "the PPM's look");
+        checkKnob (*look, 3.0, 1.0, { { 0, 6 }, { 1, 19 }, { 2, 32 }, { 3, 44 } });
+        // positions below 0.3 other than 0 match no rule
+        checkKnob (*look, 3.0, 0.0, { { 0.5, std::nullopt }, { 0.89, std::nullopt }, { 0.95, 19 }, { 2.9, 32 } });
+    }
 }
 
 TEST (ControlLooks, OverCountKnobFramesFollowItsPosition)
 {
-    zdk::SliderOverLedLook look;
-    checkKnob (look, 9.0, 1.0, { { 0, 2 }, { 1, 8 }, { 2, 12 }, { 3, 18 }, { 4, 23 },
-                                 { 5, 28 }, { 6, 33 }, { 7, 37 }, { 8, 42 }, { 9, 48 } });
-    checkKnob (look, 9.0, 0.0, { { 0.5, std::nullopt }, { 8.99, 42 } });
+    zdk::SliderOverLedLook vuLook;
+    ketta::Slider3Look ppmLook;
+
+    for (auto* look : { (juce::LookAndFeel*) &vuLook, (juce::LookAndFeel*) &ppmLook })
+    {
+        SCOPED_TRACE (look == &vuLook ? "the VU's look" : "the PPM's look");
+        checkKnob (*look, 9.0, 1.0, { { 0, 2 }, { 1, 8 }, { 2, 12 }, { 3, 18 }, { 4, 23 },
+                                      { 5, 28 }, { 6, 33 }, { 7, 37 }, { 8, 42 }, { 9, 48 } });
+        checkKnob (*look, 9.0, 0.0, { { 0.5, std::nullopt }, { 8.99, 42 } });
+    }
 }
 
 TEST (ControlLooks, UndecodableStripDrawsNothing)
@@ -236,17 +266,38 @@ TEST (ControlLooks, HoldSwitchKeepsItsStripOrderAndTrackOffset)
                  { { 0.0, 0 }, { 1.0, 48 }, { 2.0, 24 }, { 0.5, 48 }, { 1.5, 48 } });
 }
 
-TEST (ControlLooks, MidSwitchShowsItsFramesAtTheCorner)
+TEST (ControlLooks, MidSwitchesShowTheirFramesAtTheCorner)
 {
-    const auto strip = decodeImage (ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize);
-    ASSERT_EQ (strip.getWidth(), 70);
-    ASSERT_EQ (strip.getHeight(), 123);
-    EXPECT_FALSE (strip.hasAlphaChannel());
-    expectFramesDistinct (strip, 41, { 0, 1, 2 });
+    // The VU's switch and the stereo PPM's taller one: 70 pixels wide, three
+    // frames without alpha in strip order, drawn at the control's corner.
+    struct MidSwitch
+    {
+        const char* name;
+        juce::Image strip;
+        int frameHeight;
+        std::function<std::unique_ptr<juce::LookAndFeel>()> makeLook;
+    };
 
-    zdk::SliderMidAttenLook look;
-    checkSwitch (look, strip, 70, 41, 70, 41, 0,
-                 { { 0.0, 0 }, { 1.0, 41 }, { 2.0, 82 }, { 0.5, 41 }, { 1.999, 41 } });
+    const MidSwitch switches[] = {
+        { "the VU's", decodeImage (ZdkSharedImages::m_switch_strip_png, ZdkSharedImages::m_switch_strip_pngSize), 41,
+          [] { return std::make_unique<zdk::SliderMidAttenLook>(); } },
+        { "the PPM's", decodeImage (KettaImages::ppm_mid_switch_strip_png, KettaImages::ppm_mid_switch_strip_pngSize), 67,
+          [] { return std::make_unique<ketta::SliderMidAttenLook>(); } },
+    };
+
+    for (const auto& m : switches)
+    {
+        SCOPED_TRACE (m.name);
+        const auto h = m.frameHeight;
+        ASSERT_EQ (m.strip.getWidth(), 70);
+        ASSERT_EQ (m.strip.getHeight(), 3 * h);
+        EXPECT_FALSE (m.strip.hasAlphaChannel());
+        expectFramesDistinct (m.strip, h, { 0, 1, 2 });
+
+        const auto look = m.makeLook();
+        checkSwitch (*look, m.strip, 70, h, 70, h, 0,
+                     { { 0.0, 0 }, { 1.0, h }, { 2.0, 2 * h }, { 0.5, h }, { 1.999, h } });
+    }
 }
 
 //==============================================================================
@@ -335,11 +386,23 @@ TEST (ControlLooks, LrMsButtonShowsItsToggleState)
 //==============================================================================
 // Fine-adjust knobs.
 
+/** Shift held, then let go (with whatever else is held then): the value on the
+    fine grid snaps to a whole step. */
+struct Release
+{
+    double fineValue, snapped;
+    juce::ModifierKeys heldAfter = {};
+};
+
 struct FineKnob
 {
     const char* name;
     std::function<std::unique_ptr<zdk::FineAdjustSlider>()> make;
-    double maximum;
+    double maximum, fineStep;
+    /** How far a value set on the fine grid may lie from the value asked for:
+        0 where the grid's steps are exact in binary. */
+    double gridTolerance;
+    std::vector<Release> releases;
 };
 
 struct CountingListener : juce::Slider::Listener
@@ -348,18 +411,27 @@ struct CountingListener : juce::Slider::Listener
     int calls = 0;
 };
 
-TEST (FineAdjustSliders, ShiftSwitchesToQuarterStepsAndFourTimesTheDistance)
+TEST (FineAdjustSliders, ShiftSwitchesToTheFineStepAndFourTimesTheDistance)
 {
+    const juce::ModifierKeys ctrlOnly (juce::ModifierKeys::ctrlModifier);
+    const auto quarterReleases = [ctrlOnly] (double maximum)
+    {
+        return std::vector<Release> { { 10.25, 10.0 }, { 10.5, 11.0 }, { 10.75, 11.0, ctrlOnly },
+                                      { 0.25, 0.0 }, { maximum - 0.5, maximum } };
+    };
+
+    // The knobs of both faces in quarter steps, and the stereo PPM's reference
+    // knob in tenths of a dB.
     const FineKnob knobs[] = {
-        { "mySlider", [] { return std::make_unique<zdk::mySlider>(); }, 20.0 },
-        { "myholdSlider", [] { return std::make_unique<zdk::myholdSlider>(); }, 20.0 },
-        { "mySlider1", [] { return std::make_unique<zdk::mySlider1>(); }, 24.0 },
-        { "mySlider2", [] { return std::make_unique<zdk::mySlider2>(); }, 20.0 },
+        { "mySlider", [] { return std::make_unique<zdk::mySlider>(); }, 20.0, 0.25, 0.0, quarterReleases (20.0) },
+        { "myholdSlider", [] { return std::make_unique<zdk::myholdSlider>(); }, 20.0, 0.25, 0.0, quarterReleases (20.0) },
+        { "mySlider1", [] { return std::make_unique<zdk::mySlider1>(); }, 24.0, 0.25, 0.0, quarterReleases (24.0) },
+        { "mySlider2", [] { return std::make_unique<zdk::mySlider2>(); }, 20.0, 0.25, 0.0, quarterReleases (20.0) },
+        { "ketta::mySlider1", [] { return std::make_unique<ketta::mySlider1>(); }, 24.0, 0.1, 1.0e-9,
+          { { 12.3, 12.0 }, { 12.5, 13.0 }, { 23.9, 24.0 }, { 0.4, 0.0 } } },
     };
 
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-    const juce::ModifierKeys none;
-    const juce::ModifierKeys ctrlOnly (juce::ModifierKeys::ctrlModifier);
 
     for (const auto& k : knobs)
     {
@@ -379,32 +451,30 @@ TEST (FineAdjustSliders, ShiftSwitchesToQuarterStepsAndFourTimesTheDistance)
         knob->onValueChange = [&onChange] { ++onChange; };
 
         knob->modifierKeysChanged (shift);
-        EXPECT_EQ (knob->getInterval(), 0.25);
+        EXPECT_EQ (knob->getInterval(), k.fineStep);
         EXPECT_EQ (knob->getMinimum(), 0.0);
         EXPECT_EQ (knob->getMaximum(), k.maximum);
         EXPECT_EQ (knob->getMouseDragSensitivity(), 4 * base);
         EXPECT_EQ (knob->getValue(), 10.0);
 
-        // a second Shift event applies the same configuration, not 16 x
-        knob->modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier
-                                                        | juce::ModifierKeys::leftButtonModifier));
-        EXPECT_EQ (knob->getMouseDragSensitivity(), 4 * base);
-        EXPECT_EQ (knob->getInterval(), 0.25);
-
-        struct Release
+        // a second Shift event, with a button or without, applies the same
+        // configuration, not 16 x
+        for (const auto& again : { juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier),
+                                   shift })
         {
-            double fineValue, snapped;
-        };
+            knob->modifierKeysChanged (again);
+            EXPECT_EQ (knob->getMouseDragSensitivity(), 4 * base);
+            EXPECT_EQ (knob->getInterval(), k.fineStep);
+        }
 
-        for (const auto& r : { Release { 10.25, 10.0 }, Release { 10.5, 11.0 }, Release { 10.75, 11.0 },
-                               Release { 0.25, 0.0 }, Release { k.maximum - 0.5, k.maximum } })
+        for (const auto& r : k.releases)
         {
             knob->modifierKeysChanged (shift);
             knob->setValue (r.fineValue, juce::dontSendNotification);
-            ASSERT_EQ (knob->getValue(), r.fineValue);
+            ASSERT_NEAR (knob->getValue(), r.fineValue, k.gridTolerance);
 
             // Shift up, whatever else is held
-            knob->modifierKeysChanged (r.fineValue == 10.75 ? ctrlOnly : none);
+            knob->modifierKeysChanged (r.heldAfter);
             EXPECT_EQ (knob->getValue(), r.snapped) << r.fineValue;
             EXPECT_EQ (knob->getInterval(), 1.0);
             EXPECT_EQ (knob->getMaximum(), k.maximum);
@@ -429,76 +499,5 @@ TEST (FineAdjustSliders, DragDistanceFollowsTheFacesDefault)
 
     knob.modifierKeysChanged (juce::ModifierKeys());
     EXPECT_EQ (knob.getMouseDragSensitivity(), 300);
-}
-//==============================================================================
-// The stereo PPM's own looks and its reference knob.
-
-TEST (PpmControlLooks, KnobLooksFollowTheirFrameTables)
-{
-    // Integration, hold-time and return knobs: in proportion to the range.
-    ketta::Slider1Look knobs;
-    checkKnob (knobs, 20.0, 1.0, { { 0, 0 }, { 10, 25 }, { 20, 50 } });
-    checkKnob (knobs, 20.0, 0.25, { { 0.25, 0 }, { 0.5, 1 }, { 19.75, 49 } });
-
-    ketta::Slider2Look overReference;
-    checkKnob (overReference, 3.0, 1.0, { { 0, 6 }, { 1, 19 }, { 2, 32 }, { 3, 44 } });
-
-    ketta::Slider3Look overCount;
-    checkKnob (overCount, 9.0, 1.0, { { 0, 2 }, { 1, 8 }, { 2, 12 }, { 3, 18 }, { 4, 23 },
-                                      { 5, 28 }, { 6, 33 }, { 7, 37 }, { 8, 42 }, { 9, 48 } });
-
-    // The reference knob keeps the VU's look: 12.3 shows floor (12.3 x 2.09) = 25.
-    zdk::SliderRefLook reference;
-    checkKnob (reference, 24.0, 0.1, { { 12.3, 25 }, { 0.1, 0 }, { 24.0, 50 } });
-}
-
-TEST (PpmControlLooks, MidSwitchShowsItsTallFramesAtTheCorner)
-{
-    const auto strip = decodeImage (KettaImages::ppm_mid_switch_strip_png, KettaImages::ppm_mid_switch_strip_pngSize);
-    ASSERT_EQ (strip.getWidth(), 70);
-    ASSERT_EQ (strip.getHeight(), 201);
-    EXPECT_FALSE (strip.hasAlphaChannel());
-    expectFramesDistinct (strip, 67, { 0, 1, 2 });
-
-    ketta::SliderMidAttenLook look;
-    checkSwitch (look, strip, 70, 67, 70, 67, 0,
-                 { { 0.0, 0 }, { 1.0, 67 }, { 2.0, 134 }, { 0.5, 67 }, { 1.999, 67 } });
-}
-
-TEST (PpmControlLooks, ReferenceKnobTakesTenthsWhileShiftIsHeld)
-{
-    ketta::mySlider1 knob;
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setRange (0.0, 24.0, 1.0);
-    knob.defaultDragDistance = knob.getMouseDragSensitivity();
-    CountingListener listener;
-    knob.addListener (&listener);
-
-    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-
-    knob.modifierKeysChanged (shift);
-    knob.modifierKeysChanged (shift);
-    EXPECT_DOUBLE_EQ (knob.getInterval(), 0.1);
-    EXPECT_EQ (knob.getMouseDragSensitivity(), 1000) << "240 tenths over 1,000 pixels, also after Shift twice";
-
-    struct Release
-    {
-        double fineValue, snapped;
-    };
-
-    for (const auto& r : { Release { 12.3, 12.0 }, Release { 12.5, 13.0 }, Release { 23.9, 24.0 }, Release { 0.4, 0.0 } })
-    {
-        knob.modifierKeysChanged (shift);
-        knob.setValue (r.fineValue, juce::dontSendNotification);
-        ASSERT_NEAR (knob.getValue(), r.fineValue, 1.0e-9);
-
-        knob.modifierKeysChanged (juce::ModifierKeys());
-        EXPECT_EQ (knob.getValue(), r.snapped) << r.fineValue;
-        EXPECT_EQ (knob.getInterval(), 1.0);
-        EXPECT_EQ (knob.getMouseDragSensitivity(), 250);
-    }
-
-    EXPECT_EQ (listener.calls, 0);
-    knob.removeListener (&listener);
 }
 } // namespace
