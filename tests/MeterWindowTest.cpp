@@ -47,116 +47,87 @@ struct FlipCase
 //==============================================================================
 // The traits each edition's window gives the suites.
 
-struct StereoVu
+template <typename P, typename E, int lrms>
+struct WindowOf
 {
-    using Processor = ZdkOrloAudioProcessor;
-    using Editor = ZdkOrloAudioProcessorEditor;
-    using SettingsPanel = orlo::BackPanel;
-    static constexpr const char* label = "StereoVu";
-    static constexpr int blockSize = 480;
-    static constexpr int width = 540;
-    static constexpr int holdIndex = Processor::holdParameter;
-    static constexpr int lrmsIndex = Processor::lrmsParameter;
-    static constexpr float needleFloor = 0.0f; // a level of 0 shown as it is
+    using Processor = P;
+    using Editor = E;
+    static constexpr int holdIndex = P::holdParameter;
+    /** -1 on a face of one needle: no left/right or mid/side. */
+    static constexpr int lrmsIndex = lrms;
+};
+
+/** What the suites read of a window besides its types. */
+struct WindowFacts
+{
+    const char* label;
+    int width;
+    /** Where a needle with no reading rests: 0 on the VU's scale, its floor on the PPM's. */
+    float needleFloor;
     /** A hold reading high on the scale (the VU keeps no reading above 3). */
-    static constexpr double highHold = 2.5;
-    static constexpr const char* manualName = "Orlo Manual.pdf";
-    static constexpr const char* settingsKey = zdk::registryKeys::vuSettings;
+    double highHold;
+    const char* manualName;
+    /** Points on the settings face where no control lies. */
+    std::vector<juce::Point<float>> settingsBackground;
+};
+
+/** Where a stereo edition keeps the settings its settings face shows: the
+    registry key and this edition's setting indices. */
+struct StereoSettings
+{
+    const char* key;
+    int numSettings, reference, integration, holdTime, overCount, overReference, mid;
+    /** -1 where there is none. */
+    int meterType;
+    /** The setting's text on the settings face is the processor's text of the
+        setting index plus this. */
+    int panelIndexOffset;
+};
+
+struct StereoVu : WindowOf<ZdkOrloAudioProcessor, ZdkOrloAudioProcessorEditor, ZdkOrloAudioProcessor::lrmsParameter>
+{
+    static constexpr int blockSize = 480;
+    static inline const WindowFacts facts { "StereoVu", 540, 0.0f, 2.5, "Orlo Manual.pdf", { { 420.0f, 90.0f }, { 350.0f, 20.0f } } };
+    static constexpr StereoSettings settings { zdk::registryKeys::vuSettings, orlo::numSettings, orlo::referenceSetting,
+                                               orlo::integrationSetting, orlo::holdTimeSetting, orlo::overCountSetting,
+                                               orlo::overReferenceSetting, orlo::midAttenuationSetting, orlo::meterTypeSetting,
+                                               orlo::panelIndexOffset };
 
     static void resetSettings (Processor& p) { orlotest::applyDefaultSettings (p); }
-
-    // The settings the suites address, by this edition's setting index.
-    static constexpr int numSettings = orlo::numSettings;
-    static constexpr int referenceSetting = orlo::referenceSetting;
-    static constexpr int integrationSetting = orlo::integrationSetting;
-    static constexpr int holdTimeSetting = orlo::holdTimeSetting;
-    static constexpr int overCountSetting = orlo::overCountSetting;
-    static constexpr int overReferenceSetting = orlo::overReferenceSetting;
-    static constexpr int midSetting = orlo::midAttenuationSetting;
-    /** The setting's text on the settings face. */
-    static constexpr int textIndexOf (int setting) { return setting + orlo::panelIndexOffset; }
-    /** The stored value of a setting (the processor reads them by panel index). */
+    /** The processor reads the settings by panel index. */
     static float stored (Processor& p, int setting) { return p.getSharedSetting (setting + orlo::panelIndexOffset); }
-
-    static SettingsPanel& settingsPanel (Editor& e) { return *e.backPanel; }
-    /** The meter type button: a setting of the VU alone. */
-    static juce::ToggleButton* meterTypeButton (SettingsPanel& b) { return b.meterTypeButton; }
-    static constexpr int meterTypeSetting = orlo::meterTypeSetting;
-
-    /** Points on the settings face where no control lies. */
-    static std::vector<juce::Point<float>> settingsBackground() { return { { 420.0f, 90.0f }, { 350.0f, 20.0f } }; }
+    /** The meter type: a setting of the VU alone. */
+    static juce::ToggleButton* meterTypeButton (orlo::BackPanel& b) { return b.meterTypeButton; }
 };
 
-struct StereoPpm
+struct StereoPpm : WindowOf<ZdkKettaAudioProcessor, ZdkKettaAudioProcessorEditor, ZdkKettaAudioProcessor::lrmsParameter>
 {
-    using Processor = ZdkKettaAudioProcessor;
-    using Editor = ZdkKettaAudioProcessorEditor;
-    using SettingsPanel = ketta::BackPanel;
-    static constexpr const char* label = "StereoPpm";
     static constexpr int blockSize = 512;
-    static constexpr int width = 540;
-    static constexpr int holdIndex = Processor::holdParameter;
-    static constexpr int lrmsIndex = Processor::lrmsParameter;
-    static constexpr float needleFloor = 0.16f; // the floor of the PPM scale
-    static constexpr double highHold = 6.25;
-    static constexpr const char* manualName = "Ketta Manual.pdf";
-    static constexpr const char* settingsKey = zdk::registryKeys::ppmSettings;
+    static inline const WindowFacts facts { "StereoPpm", 540, 0.16f, 6.25, "Ketta Manual.pdf", { { 450.0f, 150.0f }, { 350.0f, 10.0f } } };
+    static constexpr StereoSettings settings { zdk::registryKeys::ppmSettings, ketta::numSettings, ketta::referenceSetting,
+                                               ketta::integrationSetting, ketta::holdTimeSetting, ketta::overCountSetting,
+                                               ketta::overReferenceSetting, ketta::midAttenuationSetting, -1,
+                                               ketta::panelIndexOffset };
 
     static void resetSettings (Processor& p) { ketta::testing::applyDefaultSettings (p); }
-
-    static constexpr int numSettings = ketta::numSettings;
-    static constexpr int referenceSetting = ketta::referenceSetting;
-    static constexpr int integrationSetting = ketta::integrationSetting;
-    static constexpr int holdTimeSetting = ketta::holdTimeSetting;
-    static constexpr int overCountSetting = ketta::overCountSetting;
-    static constexpr int overReferenceSetting = ketta::overReferenceSetting;
-    static constexpr int midSetting = ketta::midAttenuationSetting;
-    static constexpr int textIndexOf (int setting) { return setting + ketta::panelIndexOffset; }
     static float stored (Processor& p, int setting) { return p.getSharedSetting (setting); }
-
-    static SettingsPanel& settingsPanel (Editor& e) { return *e.backPanel; }
-    static juce::ToggleButton* meterTypeButton (SettingsPanel&) { return nullptr; }
-    static constexpr int meterTypeSetting = -1;
-
-    static std::vector<juce::Point<float>> settingsBackground() { return { { 450.0f, 150.0f }, { 350.0f, 10.0f } }; }
+    static juce::ToggleButton* meterTypeButton (ketta::BackPanel&) { return nullptr; }
 };
 
-struct SingleVu
+/** The single editions read their settings from the store when a window opens;
+    each test has a store of its own. */
+struct SingleVu : WindowOf<ZdkOrloMAudioProcessor, ZdkOrloMAudioProcessorEditor, -1>
 {
-    using Processor = ZdkOrloMAudioProcessor;
-    using Editor = ZdkOrloMAudioProcessorEditor;
-    static constexpr const char* label = "SingleVu";
     static constexpr int blockSize = 480;
-    static constexpr int width = 274;
-    static constexpr int holdIndex = Processor::holdParameter;
-    static constexpr int lrmsIndex = -1; // one needle: no left/right or mid/side
-    static constexpr float needleFloor = 0.0f;
-    static constexpr double highHold = 2.5;
-    static constexpr const char* manualName = "ZDK Suite Manual.pdf";
-
-    /** The single editions read their settings from the store when a window
-        opens; each test has a store of its own. */
+    static inline const WindowFacts facts { "SingleVu", 274, 0.0f, 2.5, "ZDK Suite Manual.pdf", { { 10.0f, 10.0f } } };
     static void resetSettings (Processor&) {}
-
-    static std::vector<juce::Point<float>> settingsBackground() { return { { 10.0f, 10.0f } }; }
 };
 
-struct SinglePpm
+struct SinglePpm : WindowOf<ZdkKettaMAudioProcessor, ZdkKettaMAudioProcessorEditor, -1>
 {
-    using Processor = ZdkKettaMAudioProcessor;
-    using Editor = ZdkKettaMAudioProcessorEditor;
-    static constexpr const char* label = "SinglePpm";
     static constexpr int blockSize = 480;
-    static constexpr int width = 274;
-    static constexpr int holdIndex = Processor::holdParameter;
-    static constexpr int lrmsIndex = -1;
-    static constexpr float needleFloor = 0.16f;
-    static constexpr double highHold = 6.25;
-    static constexpr const char* manualName = "ZDK Suite Manual.pdf";
-
+    static inline const WindowFacts facts { "SinglePpm", 274, 0.16f, 6.25, "ZDK Suite Manual.pdf", { { 10.0f, 10.0f } } };
     static void resetSettings (Processor&) {}
-
-    static std::vector<juce::Point<float>> settingsBackground() { return { { 10.0f, 10.0f } }; }
 };
 
 /** The flip area's edges: on the stereo faces (216, 142)-(329, 166) under the
@@ -182,7 +153,7 @@ std::vector<FlipCase> flipCases (int faceWidth)
 struct EditionNames
 {
     template <typename Edition>
-    static std::string GetName (int) { return Edition::label; }
+    static std::string GetName (int) { return Edition::facts.label; }
 };
 
 //==============================================================================
@@ -223,7 +194,7 @@ TYPED_TEST (MeterWindow, PressesInTheFlipAreaShowTheOtherFaceAndAPressThereRetur
     auto& front = this->meterFace();
     auto& back = this->settingsFace();
 
-    for (const auto& c : flipCases (TypeParam::width))
+    for (const auto& c : flipCases (TypeParam::facts.width))
     {
         SCOPED_TRACE ("press at " + juce::String (c.x) + ", " + juce::String (c.y));
         ASSERT_TRUE (this->meterFaceShown());
@@ -267,7 +238,7 @@ TYPED_TEST (MeterWindow, APendingFlipAppliesNoControls)
         if (front.lrmsButton != nullptr)
             front.lrmsButton->setToggleState (true, juce::sendNotificationSync);
 
-        press (front, TypeParam::width == 540 ? 250.0f : 50.0f, 150.0f);
+        press (front, TypeParam::facts.width == 540 ? 250.0f : 50.0f, 150.0f);
         deliverPendingMessages();
 
         EXPECT_EQ (counter.count, 1);
@@ -296,7 +267,7 @@ TYPED_TEST (MeterWindow, APendingFlipAppliesNoControls)
 
     // Back on the meter face the tick shows Hold again; then the switch moves to
     // On, and a double-click returns it to Off: both reach the host.
-    const auto background = TypeParam::settingsBackground().front();
+    const auto background = TypeParam::facts.settingsBackground.front();
     press (this->settingsFace(), background.x, background.y);
     deliverPendingMessages();
     ASSERT_TRUE (this->meterFaceShown());
@@ -316,7 +287,7 @@ TYPED_TEST (MeterWindow, TheHelpButtonOpensOnlyAnExistingManualFileOrFolder)
 
     const auto& folder = this->store.getFolder();
     const auto manualPathValue = juce::String (zdk::registryKeys::suite) + "\\manualpath";
-    const auto manual = folder.getChildFile (TypeParam::manualName);
+    const auto manual = folder.getChildFile (TypeParam::facts.manualName);
     ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4\n"));
     const auto script = folder.getChildFile ("manual.sh");
     ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\ntouch \"$0.ran\"\n"));
@@ -333,7 +304,7 @@ TYPED_TEST (MeterWindow, TheHelpButtonOpensOnlyAnExistingManualFileOrFolder)
     const Case cases[] = {
         { "no manualpath value",      false, {},                                               {} },
         { "empty path",               true,  {},                                               {} },
-        { "relative path",            true,  TypeParam::manualName,                            {} },
+        { "relative path",            true,  TypeParam::facts.manualName,                            {} },
         { "a folder",                 true,  folder.getFullPathName(),                         folder },
         { "a file that is not there", true,  folder.getChildFile ("gone.pdf").getFullPathName(), {} },
         { "an existing file",         true,  manual.getFullPathName(),                         manual },
@@ -391,7 +362,7 @@ TYPED_TEST (MeterWindow, TheTickMovesTheNeedlesAndShowsTheHoldNeedlesUnlessHoldI
     };
 
     // Steady readings, meter A's then meter B's (a single face has meter A only).
-    for (const auto& r : { std::vector<Reading> { { 1.1, 2.0 }, { 0.4, TypeParam::highHold } },
+    for (const auto& r : { std::vector<Reading> { { 1.1, 2.0 }, { 0.4, TypeParam::facts.highHold } },
                            std::vector<Reading> { { 1.2, 2.0 }, { 1.2, 2.0 } } })
     {
         for (const auto& c : { Case { 0.0f, false }, Case { 0.2f, false }, Case { 0.25f, true }, Case { 0.5f, true },
@@ -453,7 +424,7 @@ TYPED_TEST (MeterWindow, TheTickMovesTheNeedlesAndShowsTheHoldNeedlesUnlessHoldI
     this->tick();
 
     for (int m = 0; m < face.getNumMeters(); ++m)
-        EXPECT_EQ (face.meter (m).getNeedleValue(), TypeParam::needleFloor) << "meter " << m;
+        EXPECT_EQ (face.meter (m).getNeedleValue(), TypeParam::facts.needleFloor) << "meter " << m;
 }
 
 //==============================================================================
@@ -463,7 +434,7 @@ template <typename Edition>
 class StereoMeterWindow : public MeterWindow<Edition>
 {
 protected:
-    typename Edition::SettingsPanel& panel() { return Edition::settingsPanel (*this->editor); }
+    auto& panel() { return *this->editor->backPanel; }
     float stored (int setting) { return Edition::stored (*this->processor, setting); }
     void store (float value, int setting) { this->processor->setSharedSetting (value, setting); }
 };
@@ -483,15 +454,24 @@ TYPED_TEST (StereoMeterWindow, TheOverLedsShowNewThenLatchedUntilAClickOnEitherM
         float stateA, stateB;
     };
 
-    // The same rule from either meter: one sequence clears from meter A first, the
-    // other from meter B.
+    // Both LEDs lit and latched, then the same rule from either meter: one
+    // sequence clears from meter A first, the other from meter B.
+    const std::vector<Step> bothLatched {
+        { "nothing yet: dark",                     0, 0, none, -1, -1 },
+        { "completed run on A: new over",          4, 0, none,  1, -1 },
+        { "later tick: latched",                   0, 0, none,  0, -1 },
+        { "completed run on B",                    0, 5, none,  0,  1 },
+        { "a short run on A changes nothing",      3, 0, none,  0,  0 },
+    };
+
+    const auto after = [] (std::vector<Step> first, const std::vector<Step>& then)
+    {
+        first.insert (first.end(), then.begin(), then.end());
+        return first;
+    };
+
     const std::vector<Step> sequences[] = {
-        {
-            { "nothing yet: dark",                     0, 0, none, -1, -1 },
-            { "completed run on A: new over",          4, 0, none,  1, -1 },
-            { "later tick: latched",                   0, 0, none,  0, -1 },
-            { "completed run on B",                    0, 5, none,  0,  1 },
-            { "a short run on A changes nothing",      3, 0, none,  0,  0 },
+        after (bothLatched, {
             { "click on A darkens both latched LEDs",  0, 0, onA,  -1, -1 },
             { "the dark state clears the latches",     0, 0, none, -1, -1 },
             { "and they stay dark",                    0, 0, none, -1, -1 },
@@ -499,19 +479,14 @@ TYPED_TEST (StereoMeterWindow, TheOverLedsShowNewThenLatchedUntilAClickOnEitherM
             { "latched",                               0, 0, none,  0, -1 },
             { "new over on the clearing tick stays 1", 0, 4, onB,  -1,  1 },
             { "B latched again, A still dark",         0, 0, none, -1,  0 },
-        },
-        {
-            { "nothing yet: dark",                     0, 0, none, -1, -1 },
-            { "completed run on A: new over",          4, 0, none,  1, -1 },
-            { "later tick: latched",                   0, 0, none,  0, -1 },
-            { "completed run on B",                    0, 5, none,  0,  1 },
-            { "a short run on A changes nothing",      3, 0, none,  0,  0 },
+        }),
+        after (bothLatched, {
             { "click on B darkens both latched LEDs",  0, 0, onB,  -1, -1 },
             { "the dark state clears the latches",     0, 0, none, -1, -1 },
             { "a new run lights A again",              4, 0, none,  1, -1 },
             { "new over on the clearing tick stays 1", 0, 4, onA,  -1,  1 },
             { "B latched again, A still dark",         0, 0, none, -1,  0 },
-        },
+        }),
     };
 
     for (const auto& steps : sequences)
@@ -521,7 +496,7 @@ TYPED_TEST (StereoMeterWindow, TheOverLedsShowNewThenLatchedUntilAClickOnEitherM
         auto& face = this->meterFace();
 
         // Over count 0.333 is three samples on the knob, so a run of four completes it.
-        this->store (0.333f, TypeParam::overCountSetting);
+        this->store (0.333f, TypeParam::settings.overCount);
         const auto threshold = (double) (int) (9.0 * (double) 0.333f + 0.5) + 1.0;
         ASSERT_EQ (threshold, 4.0);
 
@@ -594,13 +569,13 @@ TYPED_TEST (StereoMeterWindow, ControlChangesArriveAsOneCallbackThatReachesTheSe
 
         EXPECT_EQ (counter.count, 1) << "pending change messages merge";
         EXPECT_FALSE (b.controlsChanged);
-        EXPECT_EQ (this->stored (TypeParam::overCountSetting), (float) (9.0 * (double) 0.111f));
-        EXPECT_EQ (this->stored (TypeParam::overReferenceSetting), (float) (overReference * (double) 0.333f));
-        EXPECT_EQ (this->stored (TypeParam::midSetting), 0.0f);
+        EXPECT_EQ (this->stored (TypeParam::settings.overCount), (float) (9.0 * (double) 0.111f));
+        EXPECT_EQ (this->stored (TypeParam::settings.overReference), (float) (overReference * (double) 0.333f));
+        EXPECT_EQ (this->stored (TypeParam::settings.mid), 0.0f);
 
-        if (TypeParam::meterTypeSetting >= 0)
+        if (TypeParam::settings.meterType >= 0)
         {
-            EXPECT_EQ (this->stored (TypeParam::meterTypeSetting), 1.0f);
+            EXPECT_EQ (this->stored (TypeParam::settings.meterType), 1.0f);
         }
 
         EXPECT_TRUE (host.changes.empty()) << "the settings knobs are no host parameters";
@@ -636,9 +611,9 @@ TYPED_TEST (StereoMeterWindow, KnobCommandsStoreTheirSettingWithSinglePrecisionF
         bool onEightySteps;
     };
 
-    constexpr auto reference = TypeParam::referenceSetting;
-    constexpr auto integration = TypeParam::integrationSetting;
-    constexpr auto holdTime = TypeParam::holdTimeSetting;
+    constexpr auto reference = TypeParam::settings.reference;
+    constexpr auto integration = TypeParam::settings.integration;
+    constexpr auto holdTime = TypeParam::settings.holdTime;
     std::vector<Case> cases;
     std::vector<int> commandIds;
 
@@ -683,7 +658,7 @@ TYPED_TEST (StereoMeterWindow, KnobCommandsStoreTheirSettingWithSinglePrecisionF
 
         // The next tick shows the new text and leaves the knob where the user put it.
         this->tick();
-        EXPECT_EQ (b.text (row), this->processor->getSettingText (TypeParam::textIndexOf (c.setting)));
+        EXPECT_EQ (b.text (row), this->processor->getSettingText (c.setting + TypeParam::settings.panelIndexOffset));
         EXPECT_NE (b.text (row), textBefore);
         EXPECT_EQ (c.knob->getValue(), c.position) << "the knob the user turned stays where it is";
     }
@@ -703,14 +678,14 @@ TYPED_TEST (StereoMeterWindow, KnobCommandsStoreTheirSettingWithSinglePrecisionF
     // Other command ids change nothing.
     std::vector<float> before;
 
-    for (int i = 0; i < TypeParam::numSettings; ++i)
+    for (int i = 0; i < TypeParam::settings.numSettings; ++i)
         before.push_back (this->stored (i));
 
     for (int id = -1; id <= 10; ++id)
         if (std::find (commandIds.begin(), commandIds.end(), id) == commandIds.end())
             this->editor->handleCommandMessage (id);
 
-    for (int i = 0; i < TypeParam::numSettings; ++i)
+    for (int i = 0; i < TypeParam::settings.numSettings; ++i)
         EXPECT_EQ (this->stored (i), before[(size_t) i]) << "setting " << i;
 }
 
@@ -799,7 +774,7 @@ TYPED_TEST (StereoMeterWindow, ChangesFromAnotherInstanceReachTheControlsOnTheNe
 
             const auto row = b.indexOf (c.control);
             ASSERT_GE (row, 0);
-            EXPECT_EQ (b.text (row), this->processor->getSettingText (TypeParam::textIndexOf (c.setting)));
+            EXPECT_EQ (b.text (row), this->processor->getSettingText (c.setting + TypeParam::settings.panelIndexOffset));
 
             // Moved by hand again: the unchanged text keeps the next tick off it.
             c.control->setValue (c.shown == 1.0 ? 2.0 : 1.0, juce::dontSendNotification);
@@ -857,9 +832,9 @@ TYPED_TEST (StereoMeterWindow, LeavingTheSettingsFaceSavesEverySettingInOrderAnd
         };
     }
 
-    ASSERT_EQ ((int) values.size(), TypeParam::numSettings);
+    ASSERT_EQ ((int) values.size(), TypeParam::settings.numSettings);
 
-    for (int i = 0; i < TypeParam::numSettings; ++i)
+    for (int i = 0; i < TypeParam::settings.numSettings; ++i)
         this->store (values[(size_t) i], i);
 
     // Let the window catch up with the model before anything is watched.
@@ -875,7 +850,7 @@ TYPED_TEST (StereoMeterWindow, LeavingTheSettingsFaceSavesEverySettingInOrderAnd
     ASSERT_TRUE (this->settingsFaceShown());
     EXPECT_TRUE (writes.empty()) << "entering the settings writes nothing";
 
-    const auto background = TypeParam::settingsBackground().back();
+    const auto background = TypeParam::facts.settingsBackground.back();
     press (this->settingsFace(), background.x, background.y);
     deliverPendingMessages();
     ASSERT_TRUE (this->meterFaceShown());
@@ -886,7 +861,7 @@ TYPED_TEST (StereoMeterWindow, LeavingTheSettingsFaceSavesEverySettingInOrderAnd
     for (size_t i = 0; i < writes.size(); ++i)
     {
         SCOPED_TRACE (expected[i].first);
-        EXPECT_EQ (writes[i].first, juce::String (TypeParam::settingsKey) + "\\" + expected[i].first);
+        EXPECT_EQ (writes[i].first, juce::String (TypeParam::settings.key) + "\\" + expected[i].first);
         EXPECT_EQ (writes[i].second.toStdString(), zdktest::g9 (expected[i].second));
         EXPECT_EQ (zdk::registry::getValue (writes[i].first, "missing"), writes[i].second);
     }
