@@ -238,6 +238,7 @@ TYPED_TEST (MeterWindow, APendingFlipAppliesNoControls)
         if (front.lrmsButton != nullptr)
             front.lrmsButton->setToggleState (true, juce::sendNotificationSync);
 
+        // Inside the flip area: under the stereo name plate, at the single face's bottom left.
         press (front, TypeParam::facts.width == 540 ? 250.0f : 50.0f, 150.0f);
         deliverPendingMessages();
 
