@@ -310,7 +310,7 @@ struct ButtonCase
 };
 
 void checkButton (juce::LookAndFeel& look, const juce::Image& strip, int width, int height,
-                  int frameWidth, int frameHeight, std::initializer_list<ButtonCase> cases)
+                  int frameWidth, int frameHeight, const std::vector<ButtonCase>& cases)
 {
     juce::ToggleButton button;
     button.setLookAndFeel (&look);
@@ -344,43 +344,47 @@ void checkButton (juce::LookAndFeel& look, const juce::Image& strip, int width, 
     button.setLookAndFeel (nullptr);
 }
 
-TEST (ControlLooks, HelpButtonShowsPointerOverOnly)
+TEST (ControlLooks, ButtonsShowTheFrameOfTheirStateThatTheirRulePicks)
 {
-    const auto strip = decodeImage (ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize);
-    ASSERT_EQ (strip.getWidth(), 11);
-    ASSERT_EQ (strip.getHeight(), 22);
-    expectFramesDistinct (strip, 11, { 0, 1 });
+    struct ButtonRow
+    {
+        const char* rule;
+        juce::Image strip;
+        int stripWidth, stripHeight;
+        int width, height;           // the control on its face
+        int frameWidth, frameHeight; // a frame of the strip, two of them
+        std::function<std::unique_ptr<juce::LookAndFeel>()> makeLook;
+        std::vector<ButtonCase> cases;
+    };
 
-    zdk::ButtonHelpLook look;
-    checkButton (look, strip, 16, 14, 11, 11,
-                 { { false, false, false, 0 }, { true, false, false, 0 },
-                   { false, true, false, 11 }, { true, true, false, 11 }, { true, true, true, 11 } });
-}
+    const ButtonRow buttons[] = {
+        { "the help button shows pointer-over only",
+          decodeImage (ZdkSharedImages::help_button_strip_png, ZdkSharedImages::help_button_strip_pngSize), 11, 22,
+          16, 14, 11, 11, [] { return std::make_unique<zdk::ButtonHelpLook>(); },
+          { { false, false, false, 0 }, { true, false, false, 0 },
+            { false, true, false, 11 }, { true, true, false, 11 }, { true, true, true, 11 } } },
+        { "the meter type button shows its toggle state",
+          decodeImage (ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize), 65, 82,
+          65, 41, 65, 41, [] { return std::make_unique<zdk::ButtonLook>(); },
+          { { false, false, false, 0 }, { false, true, false, 0 }, { false, true, true, 0 },
+            { true, false, false, 41 }, { true, true, false, 41 } } },
+        { "the LR/MS button shows its toggle state",
+          decodeImage (ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize), 87, 48,
+          87, 24, 87, 24, [] { return std::make_unique<zdk::ButtonLook1>(); },
+          { { false, false, false, 0 }, { false, true, true, 0 },
+            { true, false, false, 24 }, { true, true, true, 24 } } },
+    };
 
-TEST (ControlLooks, MeterTypeButtonShowsItsToggleState)
-{
-    const auto strip = decodeImage (ZdkSharedImages::type_button_strip_png, ZdkSharedImages::type_button_strip_pngSize);
-    ASSERT_EQ (strip.getWidth(), 65);
-    ASSERT_EQ (strip.getHeight(), 82);
-    expectFramesDistinct (strip, 41, { 0, 1 });
+    for (const auto& b : buttons)
+    {
+        SCOPED_TRACE (b.rule);
+        ASSERT_EQ (b.strip.getWidth(), b.stripWidth);
+        ASSERT_EQ (b.strip.getHeight(), b.stripHeight);
+        expectFramesDistinct (b.strip, b.frameHeight, { 0, 1 });
 
-    zdk::ButtonLook look;
-    checkButton (look, strip, 65, 41, 65, 41,
-                 { { false, false, false, 0 }, { false, true, false, 0 }, { false, true, true, 0 },
-                   { true, false, false, 41 }, { true, true, false, 41 } });
-}
-
-TEST (ControlLooks, LrMsButtonShowsItsToggleState)
-{
-    const auto strip = decodeImage (ZdkSharedImages::lrms_button_strip_png, ZdkSharedImages::lrms_button_strip_pngSize);
-    ASSERT_EQ (strip.getWidth(), 87);
-    ASSERT_EQ (strip.getHeight(), 48);
-    expectFramesDistinct (strip, 24, { 0, 1 });
-
-    zdk::ButtonLook1 look;
-    checkButton (look, strip, 87, 24, 87, 24,
-                 { { false, false, false, 0 }, { false, true, true, 0 },
-                   { true, false, false, 24 }, { true, true, true, 24 } });
+        const auto look = b.makeLook();
+        checkButton (*look, b.strip, b.width, b.height, b.frameWidth, b.frameHeight, b.cases);
+    }
 }
 
 //==============================================================================
