@@ -5,7 +5,9 @@
 
 #include "OrloTestSupport.h"
 
+#include "KettaSharedSettings.h"
 #include "OrloSharedSettings.h"
+#include "ZdkKettaAudioProcessor.h"
 #include "ZdkKettaMAudioProcessor.h"
 #include "ZdkOrloMAudioProcessor.h"
 
@@ -162,6 +164,12 @@ TEST (OrloAllocation, ProcessBlockAllocatesNothing)
     prepare (mono, 48000.0, 1, 2);
     prepare (fourOut, 48000.0, 2, 4);
 
+    // The stereo PPM, its overs counted too.
+    ZdkKettaAudioProcessor stereoPpm;
+    stereoPpm.setSharedSetting (0.0f, ketta::overReferenceSetting);
+    stereoPpm.setSharedSetting (0.0f, ketta::overCountSetting);
+    prepare (stereoPpm, 48000.0, 2, 2);
+
     // The single-meter editions, on the same shared pieces.
     ZdkOrloMAudioProcessor singleVu;
     ZdkKettaMAudioProcessor singlePpm;
@@ -204,6 +212,10 @@ TEST (OrloAllocation, ProcessBlockAllocatesNothing)
             run (stereo, oneChannel);
             run (stereo, empty);
             run (stereo, notNumbers);
+            stereoPpm.setParameter (ZdkKettaAudioProcessor::lrmsParameter, block % 2 == 0 ? 0.0f : 1.0f);
+            run (stereoPpm, twoChannels);
+            run (stereoPpm, oneChannel);
+            run (stereoPpm, notNumbers);
             run (singleVu, twoChannels);
             run (singleVu, oneChannel);
             run (singlePpm, twoChannels);
