@@ -167,7 +167,10 @@ COldVuMeter2::RepaintZones COldVuMeter2::getRepaintZones() const noexcept
     if (law.ledOnTop)
         zones.areas[(size_t) zones.count++] = law.ledArea;
 
-    if (showHold)
+    // A hold needle drawn at the last repaint and hidden now must be erased from
+    // where it stood, whatever hid it (the switch, host automation, a restored
+    // state); one hidden throughout has nothing on screen to erase.
+    if (showHold || lastShowHold)
         zones.areas[(size_t) zones.count++] = law.holdZones.choose (lastHoldValue, holdValue);
 
     if (! law.ledOnTop)

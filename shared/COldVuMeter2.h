@@ -119,8 +119,9 @@ public:
 
     RepaintZones getRepaintZones() const noexcept;
 
-    /** Invalidates the needle zone, the hold zone while the hold needle is shown,
-        and the LED, then remembers the values for the next call. */
+    /** Invalidates the needle zone, the hold zone while the hold needle is shown
+        or was shown at the last call, and the LED, then remembers the values for
+        the next call. */
     void repaintMeterZones();
 
     void mouseDown (const juce::MouseEvent&) override;

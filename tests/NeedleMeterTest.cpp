@@ -385,6 +385,18 @@ TEST (NeedleMeter, HiddenHoldNeedleRepaintsNoHoldZoneButFollowsTheValue)
     zones = meter.getRepaintZones();
     ASSERT_EQ (zones.count, 3);
     EXPECT_EQ (zones.areas[1], highZone);
+    meter.repaintMeterZones();
+
+    // hidden by anything but the switch (which repaints the whole face): the
+    // zone it was drawn in is repainted once more, so that it is erased
+    meter.setMeterValues (0.3f, 0.2f, 0.0f, 0.5f);
+    zones = meter.getRepaintZones();
+    ASSERT_EQ (zones.count, 3);
+    EXPECT_EQ (zones.areas[1], wideZone);
+    meter.repaintMeterZones();
+
+    meter.setMeterValues (0.3f, 1.3f, 0.0f, 0.5f);
+    EXPECT_EQ (meter.getRepaintZones().count, 2);
 }
 
 /** One move of both needles between two ticks. */
@@ -420,12 +432,24 @@ std::vector<NeedlePair> movesAcrossBands (const std::vector<std::pair<float, flo
     return pairs;
 }
 
+/** The same moves with the needle standing still, so that only the hold
+    needle's own zone can cover where the hold needle was. */
+std::vector<NeedlePair> withTheNeedleStill (std::vector<NeedlePair> pairs)
+{
+    for (auto& p : pairs)
+        p.needleTo = p.needleFrom;
+
+    return pairs;
+}
+
 /** Every pixel that differs between two renders must lie in a repainted zone,
-    or the face would keep a stale piece of needle on screen. feed sets the
-    meter's values (needle, hold) with the hold needle shown. Returns how many
+    or the face would keep a stale piece of needle on screen. feedFrom sets the
+    meter's values (needle, hold) of the first tick, feedTo those of the second,
+    each with the hold needle shown or hidden as it chooses. Returns how many
     pixels changed over all moves. */
-template <typename Feed>
-int expectZonesCoverEveryChangedPixel (zdk::COldVuMeter2& meter, Feed&& feed, const std::vector<NeedlePair>& pairs)
+template <typename FeedFrom, typename FeedTo>
+int expectZonesCoverEveryChangedPixel (zdk::COldVuMeter2& meter, FeedFrom&& feedFrom, FeedTo&& feedTo,
+                                       const std::vector<NeedlePair>& pairs)
 {
     int maxSpill = 0;
     int changedPixels = 0;
@@ -433,11 +457,11 @@ int expectZonesCoverEveryChangedPixel (zdk::COldVuMeter2& meter, Feed&& feed, co
 
     for (const auto& p : pairs)
     {
-        feed (meter, p.needleFrom, p.holdFrom);
+        feedFrom (meter, p.needleFrom, p.holdFrom);
         meter.repaintMeterZones();
         const auto before = render (meter);
 
-        feed (meter, p.needleTo, p.holdTo);
+        feedTo (meter, p.needleTo, p.holdTo);
         const auto zones = meter.getRepaintZones();
         const auto after = render (meter);
 
@@ -486,6 +510,13 @@ int expectZonesCoverEveryChangedPixel (zdk::COldVuMeter2& meter, Feed&& feed, co
     return changedPixels;
 }
 
+/** The same feed on both ticks. */
+template <typename Feed>
+int expectZonesCoverEveryChangedPixel (zdk::COldVuMeter2& meter, Feed&& feed, const std::vector<NeedlePair>& pairs)
+{
+    return expectZonesCoverEveryChangedPixel (meter, feed, feed, pairs);
+}
+
 TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
 {
     // the stored range is -0.05 .. 3; values beyond it are limited before drawing
@@ -494,8 +525,15 @@ TEST (NeedleMeter, RepaintZonesCoverEveryChangedPixel)
                                            std::nextafter (1.1f, 0.0f), 1.1f, 1.5f, 3.0f });
     Meter meter;
     const auto feed = [] (zdk::COldVuMeter2& m, float needle, float hold) { m.setMeterValues (needle, hold, 1.0f, -1.0f); };
+    const auto feedHidden = [] (zdk::COldVuMeter2& m, float needle, float hold) { m.setMeterValues (needle, hold, 0.0f, -1.0f); };
 
     EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feed, pairs), 10000);
+
+    // The hold needle hidden between the two ticks (hold mode set to Off by the
+    // host, a restored state): the needle it leaves must be erased too, also
+    // where the needle's own zone does not reach.
+    EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feed, feedHidden, pairs), 100000);
+    EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feed, feedHidden, withTheNeedleStill (pairs)), 10000);
 }
 
 //==============================================================================
@@ -727,7 +765,15 @@ TEST (PpmNeedleMeter, ZonesFollowTheBandTable)
         EXPECT_EQ (zones.areas[1], ppmLedZone);
         EXPECT_EQ (zones.areas[2], c.zone);
 
+        // Hidden now, but drawn at the last repaint: its zone is still
+        // repainted, so that the hold needle is erased.
         meter.showHold = false;
+        const auto hiding = meter.getRepaintZones();
+        ASSERT_EQ (hiding.count, 3);
+        EXPECT_EQ (hiding.areas[2], c.zone);
+
+        // Hidden throughout: no hold zone.
+        meter.repaintMeterZones();
         EXPECT_EQ (meter.getRepaintZones().count, 2);
     }
 }
@@ -744,6 +790,9 @@ TEST (PpmNeedleMeter, RepaintZonesCoverEveryChangedPixelOfBothMeters)
         PpmMeter meter (*geometry);
         EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpm, pairs), 10000);
         EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpmWithoutHold, pairs), 5000);
+        EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpm, feedPpmWithoutHold, pairs), 100000);
+        EXPECT_GT (expectZonesCoverEveryChangedPixel (meter, feedPpm, feedPpmWithoutHold, withTheNeedleStill (pairs)),
+                   10000);
     }
 }
 
