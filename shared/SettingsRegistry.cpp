@@ -33,12 +33,16 @@ float readRegistrySetting (const char* keyPath, const RegistrySettingRow& row)
 
 float loadRegistrySetting (const char* keyPath, const RegistrySettingRow& row)
 {
-    const auto value = readStoredNumber (keyPath, row);
+    // The range test is made on the value as the settings keep it, narrowed to
+    // float: "1.00000001" is 1 and "-1e-50" is 0, both in range. A number beyond
+    // the float range narrows to an infinity and, like a NaN, takes the row's
+    // replacement.
+    const auto value = readRegistrySetting (keyPath, row);
 
-    if (! std::isfinite (value) || value < 0.0 || value > 1.0)
+    if (! std::isfinite (value) || (double) value < 0.0 || (double) value > 1.0)
         return row.replacement;
 
-    return (float) value;
+    return value;
 }
 
 void writeRegistrySetting (const char* keyPath, const RegistrySettingRow& row, float value)

@@ -29,8 +29,8 @@ struct RegistrySettingRow
     is missing or of another type. */
 float readRegistrySetting (const char* keyPath, const RegistrySettingRow& row);
 
-/** The stored setting ready to apply: values below 0, above 1 or not finite
-    (tested in double precision, before narrowing) take the row's replacement. */
+/** The stored setting ready to apply: the stored number narrowed to float, then
+    replaced by the row's replacement when it is below 0, above 1 or not finite. */
 float loadRegistrySetting (const char* keyPath, const RegistrySettingRow& row);
 
 /** Stores the setting as text with nine significant digits (0.5 -> "0.5",

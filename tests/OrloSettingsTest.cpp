@@ -265,9 +265,11 @@ TEST_F (OrloSettings, LoadTakesDefaultsReplacementsAndNumbers)
         { "vuOver nan", { { "\\vuOver", "nan" } }, overCountPanel, 0.222f },
         { "vuOverRef infinity", { { "\\vuOverRef", "inf" } }, overReferencePanel, 1.0f },
         { "vuIntegration beyond float", { { "\\vuIntegration", "1e39" } }, integrationPanel, 0.5f },
-        // Range tests made before narrowing: both would pass as 1.0f and -0.0f.
-        { "vuHold just above 1", { { "\\vuHold", "1.00000001" } }, holdPanel, 0.5f },
-        { "vuBacklit just below 0", { { "\\vuBacklit", "-1e-50" } }, backlightPanel, 0.5f },
+        // Narrowed to float before the range test: these are 1 and 0, in range.
+        { "vuType just above 1", { { "\\vuType", "1.00000001" } }, typePanel, 1.0f },
+        { "vuHold just above 1", { { "\\vuHold", "1.00000001" } }, holdPanel, 1.0f },
+        { "vuIntegration just below 0", { { "\\vuIntegration", "-1e-50" } }, integrationPanel, 0.0f },
+        { "vuBacklit just below 0", { { "\\vuBacklit", "-1e-50" } }, backlightPanel, 0.0f },
     };
 
     for (const auto& c : cases)

@@ -118,7 +118,8 @@ TEST (SingleMeterSettings, MissingAndDamagedValuesTakeTheirDefaultsAndReplacemen
         { Edition::vu, "\\vuOver", "2", 5, 0.222f },
         { Edition::vu, "\\vuOver", std::nullopt, 5, 0.222f },
         { Edition::vu, "\\vuOverRef", "-1", 6, 1.0f },
-        { Edition::vu, "\\vuOverRef", "1.00000001", 6, 1.0f }, // tested before narrowing
+        { Edition::vu, "\\vuType", "1.00000001", 0, 1.0f },    // narrowed to 1 first: type B
+        { Edition::vu, "\\vuIntegration", "-1e-50", 2, 0.0f }, // narrowed to 0 first
         // Single PPM: 0 reference, 1 integration, 2 hold, 3 return, 4 over count, 5 over reference.
         { Edition::ppm, "\\kettaReference", "nan", 0, 0.5f },
         { Edition::ppm, "\\kettaIntegration", std::nullopt, 1, 0.5125f }, // "0.52", quantised
