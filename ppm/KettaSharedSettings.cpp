@@ -29,11 +29,6 @@ namespace
         const auto stored = zdk::eightyStepValue (zdk::eightyStepIndex (x, false));
         return { stored, (float) (stored * 20.0) };
     }
-
-    void timesChanged (SharedSettings& s) noexcept
-    {
-        s.timesGeneration.fetch_add (1, std::memory_order_release);
-    }
 } // namespace
 
 bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
@@ -58,18 +53,14 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
         {
             const auto step = timeStep (x);
             s.integration = step.stored;
-            s.integrationMs = integrationMsForStep (applyIntegrationCorrection (step.quarter));
-            timesChanged (s);
-            return true;
+            return s.timesGeneration.store (s.integrationMs, integrationMsForStep (applyIntegrationCorrection (step.quarter)));
         }
 
         case holdTimeSetting:
         {
             const auto step = timeStep (x);
             s.holdTime = step.stored;
-            s.holdMs = zdk::holdMsForStep (zdk::applyHoldCorrection (step.quarter));
-            timesChanged (s);
-            return true;
+            return s.timesGeneration.store (s.holdMs, zdk::holdMsForStep (zdk::applyHoldCorrection (step.quarter)));
         }
 
         case returnTimeSetting:
@@ -77,9 +68,7 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
             // The return dial shares the hold dial's scale and its corrections.
             const auto step = timeStep (x);
             s.returnTime = step.stored;
-            s.returnMs = zdk::holdMsForStep (zdk::applyHoldCorrection (step.quarter));
-            timesChanged (s);
-            return true;
+            return s.timesGeneration.store (s.returnMs, zdk::holdMsForStep (zdk::applyHoldCorrection (step.quarter)));
         }
 
         case overCountSetting:
@@ -170,24 +159,11 @@ double holdLengthInSamples (double holdMs, double sampleRate) noexcept
 }
 
 //==============================================================================
-void InstanceBallistics::derive (const SharedSettings& s) noexcept
+void InstanceBallistics::deriveFrom (const SharedSettings& s) noexcept
 {
-    // Read the generation first: the times read after it are at least that new,
-    // and a change made meanwhile shows as a newer generation at the next block.
-    const auto newest = s.timesGeneration.load (std::memory_order_acquire);
-
     coefficients.attackCoef = attackCoefficient (s.integrationMs, rate);
     coefficients.releaseCoef = releaseCoefficient (s.returnMs, rate);
     coefficients.holdSamples = holdLengthInSamples (s.holdMs, rate);
-    generation = newest;
-}
-
-void InstanceBallistics::followNowIfIdle (const SharedSettings& s, const juce::CriticalSection& callbackLock) noexcept
-{
-    const juce::ScopedTryLock lock (callbackLock);
-
-    if (lock.isLocked())
-        derive (s);
 }
 
 zdk::PpmBlockSettings InstanceBallistics::blockSettings (const SharedSettings& s, double inputGain) const noexcept

@@ -2,12 +2,10 @@
 
 #include "PpmMeterKernel.h"
 #include "RelaxedAtomic.h"
+#include "SettingsFollower.h"
 #include "SettingsRegistry.h"
 
 #include <juce_core/juce_core.h>
-
-#include <atomic>
-#include <cstdint>
 
 namespace ketta
 {
@@ -41,11 +39,9 @@ struct SharedSettings
     zdk::RelaxedAtomic<double> overCountThreshold;
     zdk::RelaxedAtomic<double> overReferenceMode;
 
-    /** Counts the changes of the three times. It is raised (release) after the new
-        time is stored, so a processor that reads it (acquire) and then the times
-        derives its coefficients from times at least that new, and compares it at
-        the start of every block to notice a change made anywhere in the process. */
-    std::atomic<std::uint32_t> timesGeneration { 0 };
+    /** Counts the changes of the three times, from which every instance derives
+        its coefficients with its own rate. */
+    zdk::SettingsGeneration timesGeneration;
 };
 
 /** The process-wide set of this library. */
@@ -67,9 +63,10 @@ enum SettingIndex
 constexpr int panelIndexOffset = 3;
 
 /** Stores a normalised value and derives that setting's working values; the three
-    times are stored on their 80-step dial (truncated) and raise timesGeneration.
-    Values that are not finite and indices outside 0..6 change nothing; other
-    values are limited to 0..1. Returns true when a time was set. */
+    times are stored on their 80-step dial (truncated), and a time that changed
+    raises timesGeneration. Values that are not finite and indices outside 0..6
+    change nothing; other values are limited to 0..1. Returns true when a time
+    changed. */
 bool storeSetting (SharedSettings&, int settingIndex, float value) noexcept;
 
 /** The stored value of setting index 0..6 narrowed to float; 0 otherwise. */
@@ -121,19 +118,24 @@ public:
     double getRate() const noexcept { return rate; }
 
     /** Derives the coefficients from the current times at the instance's rate. */
-    void derive (const SharedSettings&) noexcept;
+    void derive (const SharedSettings& s) noexcept
+    {
+        follower.derive (s.timesGeneration, [&] { deriveFrom (s); });
+    }
 
     /** Derives them again when a time changed since they were last derived (the
         start of every block). */
     void follow (const SharedSettings& s) noexcept
     {
-        if (s.timesGeneration.load (std::memory_order_acquire) != generation)
-            derive (s);
+        follower.follow (s.timesGeneration, [&] { deriveFrom (s); });
     }
 
-    /** A time was set through this instance: derive at once when no block runs,
-        otherwise the next block does it. Never waits for the audio thread. */
-    void followNowIfIdle (const SharedSettings&, const juce::CriticalSection& callbackLock) noexcept;
+    /** A time was changed through this instance: follow at once when no block
+        runs, otherwise the next block does it. Never waits for the audio thread. */
+    void followNowIfIdle (const SharedSettings& s, const juce::CriticalSection& callbackLock) noexcept
+    {
+        follower.followNowIfIdle (s.timesGeneration, callbackLock, [&] { deriveFrom (s); });
+    }
 
     const Coefficients& get() const noexcept { return coefficients; }
 
@@ -142,9 +144,11 @@ public:
     zdk::PpmBlockSettings blockSettings (const SharedSettings&, double inputGain) const noexcept;
 
 private:
+    void deriveFrom (const SharedSettings&) noexcept;
+
     double rate = constructionRate;
     Coefficients coefficients;
-    std::uint32_t generation = 0; // the settings' timesGeneration they were derived from
+    zdk::SettingsFollower follower;
 };
 
 //==============================================================================

@@ -202,7 +202,6 @@ void MeterEditor::pushControl (int index)
             knob->setRange (0.0, r.maximum, 1.0);
             face.text (index) = std::move (text);
             face.repaint (r.textBox);
-            fineKnobPushed (r);
             break;
         }
     }
@@ -215,8 +214,6 @@ void MeterEditor::updateControls (bool shouldUpdate)
 
     for (int i = 0; i < settingsFace->getNumControls(); ++i)
         pushControl (i);
-
-    controlsPushed();
 
     meterFace->holdSwitch->setValue (holdSwitchPosition (parameter (configuration.holdParameter)), juce::dontSendNotification);
 

@@ -96,10 +96,6 @@ protected:
     /** While opening, after the faces were placed and before the controls are
         filled from the model. */
     virtual void opening() {}
-    /** After the controls were pushed from the model. */
-    virtual void controlsPushed() {}
-    /** A fine knob was moved to its setting's new text. */
-    virtual void fineKnobPushed (const SettingControl&) {}
     /** At the end of every tick, once the callback lock is left: what runs here
         never keeps the audio thread waiting. */
     virtual void tickFinished() {}

@@ -2,7 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -32,37 +31,6 @@ inline bool screenParameterValue (float value, float& screened) noexcept
     input feeds both sides of a stereo output. numIn and numOut must not exceed
     the buffer's channels. */
 void routeChannels (juce::AudioBuffer<float>& buffer, int numIn, int numOut) noexcept;
-
-/** A change to filters that the audio thread runs (a retune), asked for from
-    another thread: done at once when no block is running, otherwise by the next
-    block before it meters. The caller never waits for the audio thread, and the
-    change never overlaps a block. */
-class DeferredRetune
-{
-public:
-    /** From any thread but the audio thread. */
-    template <typename Retune>
-    void request (const juce::CriticalSection& callbackLock, Retune&& retune)
-    {
-        const juce::ScopedTryLock lock (callbackLock);
-
-        if (lock.isLocked())
-            retune();
-        else
-            pending.store (true, std::memory_order_release);
-    }
-
-    /** At the start of every block, on the audio thread under the callback lock. */
-    template <typename Retune>
-    void runPending (Retune&& retune) noexcept
-    {
-        if (pending.exchange (false, std::memory_order_acquire))
-            retune();
-    }
-
-private:
-    std::atomic<bool> pending { false };
-};
 
 /** The plug-in state: one XML element named tag whose attributes carry the host
     parameters as "%.9g" texts, wrapped in JUCE's binary XML format. */

@@ -20,6 +20,8 @@ public:
 
     T get() const noexcept { return value.load (std::memory_order_relaxed); }
     void set (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+    /** Stores newValue and returns the value it replaced, as one step. */
+    T exchange (T newValue) noexcept { return value.exchange (newValue, std::memory_order_relaxed); }
     operator T() const noexcept { return get(); }
 
 private:

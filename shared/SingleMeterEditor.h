@@ -21,9 +21,9 @@ struct RegistryPollRole
     every 1,501st tick of the one editor of the process that holds the polling
     role; the role passes to the next editor that finds it free once its holder
     has closed. A load reads the store with the callback lock free, so the audio
-    thread never waits on storage; what it changes in the ballistics reaches a
-    running block through the processor's deferred retune. Each edition adds its
-    faces and its load. */
+    thread never waits on storage; what it changes in the ballistics reaches
+    every instance of the edition at its next block. Each edition adds its faces
+    and its load. */
 class SingleMeterEditor : public MeterEditor
 {
 public:

@@ -17,8 +17,8 @@ struct VuBlockSettings
     double holdDecay = 0.0;         // per-sample fall of the hold value after the hold time
 };
 
-/** The needle calibration of a meter type: type A below 0.5, type B from 0.5 on. */
-inline double vuCalibration (float meterType) noexcept { return meterType < 0.5f ? 1.114 : 1.096; }
+/** The needle calibration of a meter type. */
+inline double vuCalibration (bool typeA) noexcept { return typeA ? 1.114 : 1.096; }
 
 /** The ballistics tuning of a meter type for an integration time T in ms: the
     attack and release low-passes of the needle. */

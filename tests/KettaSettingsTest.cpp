@@ -352,7 +352,7 @@ TEST_F (SettingsTest, BadIndicesAndValuesChangeNothing)
     for (int i = 0; i < 7; ++i)
         before.push_back (p.getSharedSetting (i));
 
-    const auto generation = ketta::sharedSettings().timesGeneration.load();
+    const auto generation = ketta::sharedSettings().timesGeneration.current();
 
     for (int index : { -1, 7, 100 })
         p.setSharedSetting (0.9f, index);
@@ -364,7 +364,7 @@ TEST_F (SettingsTest, BadIndicesAndValuesChangeNothing)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (p.getSharedSetting (i), before[(size_t) i]) << "setting " << i;
 
-    EXPECT_EQ (ketta::sharedSettings().timesGeneration.load(), generation);
+    EXPECT_EQ (ketta::sharedSettings().timesGeneration.current(), generation);
     EXPECT_EQ (p.getSharedSetting (-1), 0.0f);
     EXPECT_EQ (p.getSharedSetting (7), 0.0f);
 

@@ -420,16 +420,15 @@ float steadyReading (ZdkOrloAudioProcessor& p, double rate, int framesPerBlock)
 }
 } // namespace
 
-TEST_F (OrloEditorTest, AMeterTypeStoredFromTheButtonRetunesTheBallisticsOnTheNextTick)
+TEST_F (OrloEditorTest, AMeterTypeStoredFromTheButtonReachesTheBallisticsAtTheNextBlock)
 {
     // The registry default 0.5 runs type B while the button shows off (type A).
     // Opening the window applies the controls once (the backlight knob's push
-    // comes back as a change), which stores type A from the button; the next
-    // tick must retune, or the meter would run type A's calibration on type B's
-    // filters.
+    // comes back as a change), which stores type A from the button. The
+    // processor's filters and calibration must both follow, or the meter would
+    // run type A's calibration on type B's filters; no tick is needed for it.
     ASSERT_EQ (processor->getSharedSetting (orlo::meterTypeSetting + orlo::panelIndexOffset), 0.0f);
-    tick();
-    EXPECT_EQ (processor->lastMeterType.get(), 0.0f);
+    EXPECT_TRUE (processor->getBallistics().isTunedForTypeA());
 
     ZdkOrloAudioProcessor typeA;
     typeA.setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -64,18 +64,11 @@ double deviationFrom (ZdkOrloAudioProcessor& p, ReferenceMeter model)
     return largestModelDeviation (p, model, { 0.05, 1000.0, 44100.0 }, 13230);
 }
 
-/** The loaded settings retune the loading processor: type A at the loaded
-    integration time, reference -18 dBFS. */
+/** Every processor is tuned for the settings in memory when it is constructed:
+    type A at the loaded integration time, reference -18 dBFS. */
 ReferenceMeter loadedTuning()
 {
     return ReferenceMeter (true, integrationMsFor (0.0f), -18.0, 44100.0);
-}
-
-/** A processor that loaded nothing keeps the tuning it was built with. */
-ReferenceMeter constructedTuning()
-{
-    const LowPassSpec built { 1.0 / 0.6665, 0.53 };
-    return ReferenceMeter (built, built, chainGain (true, -18.0), 44100.0);
 }
 
 TEST (OrloFirstLoad, FirstProcessorLoadsAndLaterOnesReadNothing)
@@ -92,7 +85,7 @@ TEST (OrloFirstLoad, FirstProcessorLoadsAndLaterOnesReadNothing)
     writeStore (laterStore);
     auto second = std::make_unique<ZdkOrloAudioProcessor>();
     EXPECT_EQ (settingsOf (*second), firstValues);
-    EXPECT_LT (deviationFrom (*second, constructedTuning()), 1e-6);
+    EXPECT_LT (deviationFrom (*second, loadedTuning()), 1e-6);
 
     // And writes it back when an instance goes.
     second.reset();
@@ -127,19 +120,9 @@ TEST (OrloFirstLoad, TwoConcurrentFirstConstructorsLoadOnceAndBothSeeTheValues)
     EXPECT_EQ (seen[0], firstValues);
     EXPECT_EQ (seen[1], firstValues);
 
-    // Exactly one of them ran the load, and with it the retune.
-    const bool loaded[2] = { deviationFrom (*processors[0], loadedTuning()) < 1e-6,
-                             deviationFrom (*processors[1], loadedTuning()) < 1e-6 };
-    EXPECT_NE (loaded[0], loaded[1]);
-
+    // Whichever of them ran the load, both meter with what it loaded.
     for (int i = 0; i < 2; ++i)
-    {
-        if (! loaded[i])
-        {
-            processors[i]->releaseResources();
-            EXPECT_LT (deviationFrom (*processors[i], constructedTuning()), 1e-6) << i;
-        }
-    }
+        EXPECT_LT (deviationFrom (*processors[i], loadedTuning()), 1e-6) << i;
 }
 
 } // namespace

@@ -280,10 +280,10 @@ TEST_F (OrloProcessor, MeterTypeHalfIsTypeB)
     EXPECT_NEAR (risingReadingFor (0.4999f), typeA, 1e-6 * typeA);
 }
 
-TEST_F (OrloProcessor, IntegrationChangeRetunesOnlyTheInstanceItWasSetThrough)
+TEST_F (OrloProcessor, IntegrationChangeRetunesEveryInstanceAtItsNextBlock)
 {
-    // A change made through one instance reaches another only when that one
-    // retunes itself.
+    // A change made through one instance reaches another, prepared but idle, at
+    // that one's next block: both meter as the model of the new time says.
     ZdkOrloAudioProcessor other;
     prepare (*processor, 48000.0);
     prepare (other, 48000.0);
@@ -299,9 +299,6 @@ TEST_F (OrloProcessor, IntegrationChangeRetunesOnlyTheInstanceItWasSetThrough)
     };
 
     EXPECT_LT (deviationFromModel (*processor, 0.0f), 1e-6);
-    EXPECT_LT (deviationFromModel (other, 0.5f), 1e-6);
-
-    other.updateBallistics();
     EXPECT_LT (deviationFromModel (other, 0.0f), 1e-6);
 }
 
@@ -395,25 +392,37 @@ TEST_F (OrloProcessor, HoldLengthFollowsTheHostRateWhileTheDecayStopsAt192k)
 {
     prepare (*processor, 384000.0);
 
-    EXPECT_FLOAT_EQ (processor->holdSamples, 384000.0f);
+    EXPECT_FLOAT_EQ (processor->getBallistics().getHoldSamples(), 384000.0f);
     const double steps = integrationMsFor (0.5f) * 192.0;
-    EXPECT_NEAR (processor->holdDecay, 1.0 - std::pow (0.0625, 1.0 / steps), 1e-12);
+    EXPECT_NEAR (processor->getBallistics().getHoldDecay(), 1.0 - std::pow (0.0625, 1.0 / steps), 1e-12);
 
     prepare (*processor, 8000.0);
-    EXPECT_FLOAT_EQ (processor->holdSamples, 8000.0f);
-    EXPECT_NEAR (processor->holdDecay, 1.0 - std::pow (0.0625, 1.0 / (integrationMsFor (0.5f) * 22.05)), 1e-12);
+    EXPECT_FLOAT_EQ (processor->getBallistics().getHoldSamples(), 8000.0f);
+    EXPECT_NEAR (processor->getBallistics().getHoldDecay(), 1.0 - std::pow (0.0625, 1.0 / (integrationMsFor (0.5f) * 22.05)), 1e-12);
 }
 
-TEST_F (OrloProcessor, HoldTimeChangeReachesTheHoldLengthAtTheNextPrepare)
+TEST_F (OrloProcessor, HoldAndIntegrationTimesReachEveryInstanceAtItsNextBlock)
 {
+    // Each instance derives its hold length and fall with its own rate.
+    ZdkOrloAudioProcessor other;
     prepare (*processor, 48000.0);
-    ASSERT_FLOAT_EQ (processor->holdSamples, 48000.0f);
+    prepare (other, 96000.0);
+    ASSERT_FLOAT_EQ (processor->getBallistics().getHoldSamples(), 48000.0f);
+    ASSERT_FLOAT_EQ (other.getBallistics().getHoldSamples(), 96000.0f);
 
+    // Set through one instance while no block runs: it follows at once...
     processor->setSharedSetting (0.0f, orlo::holdTimeSetting);
-    EXPECT_FLOAT_EQ (processor->holdSamples, 48000.0f);
+    processor->setSharedSetting (1.0f, orlo::integrationSetting);
+    const auto decayAt = [] (double rate) { return 1.0 - std::pow (0.0625, 1.0 / (integrationMsFor (1.0f) * rate * 0.001)); };
+    EXPECT_FLOAT_EQ (processor->getBallistics().getHoldSamples(), 4800.0f);
+    EXPECT_NEAR (processor->getBallistics().getHoldDecay(), decayAt (48000.0), 1e-15);
 
-    prepare (*processor, 48000.0);
-    EXPECT_FLOAT_EQ (processor->holdSamples, 4800.0f);
+    // ...the other one at its next block, even one without samples.
+    EXPECT_FLOAT_EQ (other.getBallistics().getHoldSamples(), 96000.0f);
+    juce::AudioBuffer<float> empty (2, 0);
+    process (other, empty);
+    EXPECT_FLOAT_EQ (other.getBallistics().getHoldSamples(), 9600.0f);
+    EXPECT_NEAR (other.getBallistics().getHoldDecay(), decayAt (96000.0), 1e-15);
 }
 
 //==============================================================================
@@ -692,16 +701,16 @@ TEST_F (OrloProcessor, RatesThatAreNotPositiveNumbersAreIgnored)
 {
     prepare (*processor, 48000.0);
     const double steady = settledReadings (*processor, 48000.0, 0.25, 0.25).first;
-    const auto holdSamples = processor->holdSamples;
-    const auto holdDecay = processor->holdDecay;
+    const auto holdSamples = processor->getBallistics().getHoldSamples();
+    const auto holdDecay = processor->getBallistics().getHoldDecay();
 
     for (const double rate : { std::nan (""), 0.0, -48000.0, (double) inf })
     {
         SCOPED_TRACE (rate);
         processor->setRateAndBufferSizeDetails (rate, 512);
         processor->prepareToPlay (rate, 512);
-        EXPECT_EQ (processor->holdSamples, holdSamples);
-        EXPECT_EQ (processor->holdDecay, holdDecay);
+        EXPECT_EQ (processor->getBallistics().getHoldSamples(), holdSamples);
+        EXPECT_EQ (processor->getBallistics().getHoldDecay(), holdDecay);
 
         // The block's duration stays a number, and the meters still work.
         const double reading = settledReadings (*processor, 48000.0, 0.25, 0.25).first;

@@ -242,8 +242,8 @@ TEST_F (SingleVu, SameSignalOnBothInputsReadsLikeTheStereoMeterA)
     // The hold of this edition falls by a single-precision factor: 24 dB in one
     // integration time (350.1 ms at this setting).
     const auto decay = 1.0 - std::pow (0.0625, 1.0 / (orlotest::integrationMsFor (0.5f) * rate * 0.001));
-    EXPECT_EQ (single->holdDecay, (float) decay);
-    EXPECT_EQ (single->holdSamples, stereo.holdSamples);
+    EXPECT_EQ (single->getBallistics().getHoldDecay(), (float) decay);
+    EXPECT_EQ (single->getBallistics().getHoldSamples(), stereo.getBallistics().getHoldSamples());
 
     const Signal same = [] (int, long i) { return mixedSignal (0, i); };
     std::vector<float> needle, hold;
@@ -312,8 +312,8 @@ TEST_F (SingleVu, HoldLengthFollowsTheHostRateWhileTheDecayStopsAtItsLimits)
     {
         prepare (*single, c.rate);
         const auto decay = 1.0 - std::pow (0.0625, 1.0 / (orlotest::integrationMsFor (0.5f) * c.decayRate * 0.001));
-        EXPECT_EQ (single->holdDecay, (float) decay) << c.rate;
-        EXPECT_EQ (single->holdSamples, (float) (1000.0 * 0.001 * c.rate)) << c.rate;
+        EXPECT_EQ (single->getBallistics().getHoldDecay(), (float) decay) << c.rate;
+        EXPECT_EQ (single->getBallistics().getHoldSamples(), (float) (1000.0 * 0.001 * c.rate)) << c.rate;
     }
 }
 

@@ -1,7 +1,8 @@
 // The processors under ThreadSanitizer, driven from three threads at once the
 // way a host and the editor drive them: the audio thread runs blocks under the
-// callback lock, the message thread changes every shared setting (a changed
-// time retunes the ballistics), saves and reloads the settings, makes and drops
+// callback lock, the message thread changes every shared setting through one
+// instance while others meter (each follows a changed type or time at its next
+// block), saves and reloads the settings, makes and drops
 // other instances and reads the meters under a non-blocking try of the lock,
 // and a host thread sets the parameters and saves and restores the state.
 // The processors' own sources are compiled with -fsanitize=thread into this
@@ -64,9 +65,10 @@ void fillBlock (juce::AudioBuffer<float>& buffer, long& n)
 TEST (OrloTsanStress, AudioMessageAndHostThreadsAtOnce)
 {
     TemporaryStore store;
-    ZdkOrloAudioProcessor processor;
+    ZdkOrloAudioProcessor processor, other;
     applyDefaultSettings (processor);
     prepare (processor, 48000.0, 2, 2, 256);
+    prepare (other, 44100.0, 2, 2, 256); // follows what is set through processor
 
     ThreeThreads threads;
 
@@ -81,8 +83,11 @@ TEST (OrloTsanStress, AudioMessageAndHostThreadsAtOnce)
         {
             fillBlock (buffer, n);
 
-            const juce::ScopedLock lock (processor.getCallbackLock());
-            processor.processBlock (buffer, midi);
+            for (auto* p : { &processor, &other })
+            {
+                const juce::ScopedLock lock (p->getCallbackLock());
+                p->processBlock (buffer, midi);
+            }
         }
 
         threads.audioDone = true;
@@ -98,9 +103,6 @@ TEST (OrloTsanStress, AudioMessageAndHostThreadsAtOnce)
             const int setting = i % 8;
             processor.setSharedSetting (values[(i / 8) % 5], setting);
             (void) processor.getSharedSetting (setting + 3);
-
-            if (setting == orlo::meterTypeSetting)
-                processor.updateBallistics();
 
             if (i % 16 == 0)
                 for (const int panel : { 5, 6, 8 })
@@ -157,10 +159,13 @@ TEST (OrloTsanStress, AudioMessageAndHostThreadsAtOnce)
     message.join();
     host.join();
 
-    for (const auto& m : processor.meters)
+    for (const auto* p : { &processor, &other })
     {
-        EXPECT_TRUE (std::isfinite (m.level));
-        EXPECT_TRUE (std::isfinite (m.holdLevel));
+        for (const auto& m : p->meters)
+        {
+            EXPECT_TRUE (std::isfinite (m.level));
+            EXPECT_TRUE (std::isfinite (m.holdLevel));
+        }
     }
 }
 
@@ -192,18 +197,20 @@ void roundTripState (Processor& p)
 }
 
 // The stereo PPM (two instances, which retune each other's coefficients through
-// the process-wide times) beside both single-meter editions, which read the
-// stereo editions' stored settings while the stereo PPM saves them.
+// the process-wide times) beside both single-meter editions (two single VUs, one
+// following what is set through the other), which read the stereo editions'
+// stored settings while the stereo PPM saves them.
 TEST (EditionsTsanStress, AudioMessageAndHostThreadsAtOnce)
 {
     TemporaryStore store;
     ZdkKettaAudioProcessor ppm, otherPpm;
     ZdkKettaMAudioProcessor singlePpm;
-    ZdkOrloMAudioProcessor singleVu;
+    ZdkOrloMAudioProcessor singleVu, otherSingleVu;
     prepare (ppm, 48000.0, 2, 2, 256);
     prepare (otherPpm, 44100.0, 2, 2, 256);
     prepare (singlePpm, 96000.0, 2, 2, 256);
     prepare (singleVu, 48000.0, 2, 2, 256);
+    prepare (otherSingleVu, 96000.0, 2, 2, 256);
 
     ThreeThreads threads;
     threads.leastLoops = minimumLoops / 4;
@@ -220,7 +227,8 @@ TEST (EditionsTsanStress, AudioMessageAndHostThreadsAtOnce)
             fillBlock (buffer, n);
 
             for (juce::AudioProcessor* p : { (juce::AudioProcessor*) &ppm, (juce::AudioProcessor*) &otherPpm,
-                                             (juce::AudioProcessor*) &singlePpm, (juce::AudioProcessor*) &singleVu })
+                                             (juce::AudioProcessor*) &singlePpm, (juce::AudioProcessor*) &singleVu,
+                                             (juce::AudioProcessor*) &otherSingleVu })
             {
                 const juce::ScopedLock lock (p->getCallbackLock());
                 p->processBlock (buffer, midi);
@@ -242,14 +250,12 @@ TEST (EditionsTsanStress, AudioMessageAndHostThreadsAtOnce)
             singlePpm.setSharedSetting (value, i % 6);
             singleVu.setSharedSetting (value, i % 7);
 
-            if (i % 7 == 0)
-                singleVu.updateBallistics();
-
             const auto c = (float) (i % 7) * 0.25f;
             readDisplayIfFree (ppm, 2, c);
             readDisplayIfFree (otherPpm, 2, c);
             readDisplayIfFree (singlePpm, 1, c);
             readDisplayIfFree (singleVu, 1, c);
+            readDisplayIfFree (otherSingleVu, 1, c);
 
             if (i % 100 == 0)
             {
@@ -299,7 +305,8 @@ TEST (EditionsTsanStress, AudioMessageAndHostThreadsAtOnce)
         EXPECT_TRUE (std::isfinite (m->holdLevel));
     }
 
-    EXPECT_TRUE (std::isfinite (singleVu.meters[0].level));
+    for (const auto* p : { &singleVu, &otherSingleVu })
+        EXPECT_TRUE (std::isfinite (p->meters[0].level));
 }
 
 } // namespace

@@ -21,8 +21,17 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
     switch (settingIndex)
     {
         case meterTypeSetting:
-            s.meterType = value;
-            return false;
+        {
+            // The instances follow the type the meter runs (A below 0.5), not every
+            // move of the stored value.
+            const auto wasTypeA = isTypeA (s.meterType.exchange (value));
+
+            if (wasTypeA == isTypeA (value))
+                return false;
+
+            s.ballisticsGeneration.raise();
+            return true;
+        }
 
         case midAttenuationSetting:
             s.midAttenuation = value;
@@ -43,8 +52,8 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
             const double x = value;
             s.integration = x;
             // 200 steps over a factor of 32 around 300 ms (350.1 ms with the meter constant).
-            s.integrationMs = std::pow (32.0, zdk::roundHalfUp (200.0 * x) / 200.0) * 53.0330086 * 1.167;
-            return true;
+            return s.ballisticsGeneration.store (s.integrationMs,
+                                                 std::pow (32.0, zdk::roundHalfUp (200.0 * x) / 200.0) * 53.0330086 * 1.167);
         }
 
         case backlightSetting:
@@ -56,8 +65,7 @@ bool storeSetting (SharedSettings& s, int settingIndex, float value) noexcept
             const auto stored = zdk::quantiseToEightySteps (value, true);
             s.holdTime = stored;
             const auto b = (float) (stored * 20.0f);
-            s.holdMs = zdk::holdMsForStep (zdk::applyHoldCorrection (b));
-            return false;
+            return s.ballisticsGeneration.store (s.holdMs, zdk::holdMsForStep (zdk::applyHoldCorrection (b)));
         }
 
         case overCountSetting:
@@ -131,22 +139,14 @@ void saveSharedSettings()
 }
 
 //==============================================================================
-double holdSamplesAt (const SharedSettings& s, double sampleRate) noexcept
+double holdSamplesAt (double holdMs, double sampleRate) noexcept
 {
-    return s.holdMs.get() * 0.001 * sampleRate;
+    return holdMs * 0.001 * sampleRate;
 }
 
-double holdDecayAt (const SharedSettings& s, double sampleRate) noexcept
+double holdDecayAt (double integrationMs, double sampleRate) noexcept
 {
     const auto limitedRate = juce::jlimit (22050.0, 192000.0, sampleRate);
-    return 1.0 - std::pow (0.0625, 1.0 / (s.integrationMs.get() * limitedRate * 0.001));
-}
-
-zdk::VuBlockSettings blockSettings (const SharedSettings& s, double holdSamples, double holdDecay) noexcept
-{
-    const auto inputGain = s.inputGain.get();
-    return { zdk::vuCalibration (s.meterType), inputGain,
-             zdk::overThreshold (s.overReferenceMode, inputGain, zdk::vuReferenceOverLevel),
-             s.overCountThreshold, holdSamples, holdDecay };
+    return 1.0 - std::pow (0.0625, 1.0 / (integrationMs * limitedRate * 0.001));
 }
 } // namespace orlo

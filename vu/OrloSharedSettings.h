@@ -1,6 +1,8 @@
 #pragma once
 
+#include "InputConditioning.h"
 #include "RelaxedAtomic.h"
+#include "SettingsFollower.h"
 #include "SettingsRegistry.h"
 #include "VuMeterKernel.h"
 
@@ -32,6 +34,11 @@ struct SharedSettings
     zdk::RelaxedAtomic<double> holdMs;
     zdk::RelaxedAtomic<double> overCountThreshold;
     zdk::RelaxedAtomic<double> overReferenceMode;
+
+    /** Counts the changes of the meter type (A or B), the integration time and
+        the hold time, from which every instance derives its filter tuning, hold
+        length and hold fall. */
+    zdk::SettingsGeneration ballisticsGeneration;
 };
 
 /** The process-wide set of this library. */
@@ -53,9 +60,11 @@ enum SettingIndex
 /** Panel indices 3..10 address the same settings as setting indices 0..7. */
 constexpr int panelIndexOffset = 3;
 
-/** Stores a normalised value and derives that setting's working values. Values
-    that are not finite and indices outside 0..7 change nothing. Returns true
-    when the integration time was set (the caller retunes its ballistics). */
+/** Stores a normalised value and derives that setting's working values. A change
+    of the meter type (A or B), the integration time or the hold time raises
+    ballisticsGeneration. Values that are not finite and indices outside 0..7
+    change nothing. Returns true when the generation was raised (the instance it
+    was set through then follows at once). */
 bool storeSetting (SharedSettings&, int settingIndex, float value) noexcept;
 
 /** The stored value of setting index 0..7 (double values narrowed); 0 otherwise. */
@@ -88,22 +97,98 @@ void saveSharedSettings();
 // What an instance of either VU edition derives from the settings.
 
 /** Below 0.5 the meter type is A, otherwise B. */
-inline bool isTypeA (const SharedSettings& s) noexcept { return s.meterType.get() < 0.5f; }
+inline bool isTypeA (float meterType) noexcept { return meterType < 0.5f; }
 
-/** The ballistics tuning of the stored meter type and integration time. */
-inline zdk::VuTuning ballisticsTuning (const SharedSettings& s) noexcept
-{
-    return zdk::VuTuning::forType (isTypeA (s), s.integrationMs.get());
-}
-
-/** The hold time in samples at the host's rate. */
-double holdSamplesAt (const SharedSettings&, double sampleRate) noexcept;
+/** The hold time in samples at the rate the instance was prepared with. */
+double holdSamplesAt (double holdMs, double sampleRate) noexcept;
 
 /** The per-sample fall of the hold value after the hold time: 24 dB in one
     integration time, at the rate limited to 22050 .. 192000 Hz. */
-double holdDecayAt (const SharedSettings&, double sampleRate) noexcept;
+double holdDecayAt (double integrationMs, double sampleRate) noexcept;
 
-/** What one block meters with: the settings read once, now, and the instance's
-    hold length and fall. */
-zdk::VuBlockSettings blockSettings (const SharedSettings&, double holdSamples, double holdDecay) noexcept;
+/** What one VU instance derives from the process-wide settings with its own rate:
+    the tuning of its ballistics filters and the meter type they are tuned for,
+    whose calibration its blocks apply, so filters and calibration always belong
+    to one type; its hold length; and its hold fall, kept as Decay (double in the
+    stereo edition, single precision in the single-meter one).
+
+    Derived when the instance is constructed and prepared, at once by the instance
+    through which the meter type, integration or hold time was changed (when no
+    block runs), and by every instance at the start of its next block after such
+    a change anywhere in the process. Never otherwise: a filter design restarts
+    the filters' anti-denormal offsets, so a needless retune would move the
+    readings' last bits. */
+template <typename Decay>
+class InstanceBallistics
+{
+public:
+    static constexpr double constructionRate = 44100.0;
+
+    /** The rate the instance was prepared with (construction: 44100 Hz), not
+        limited. Derive again after changing it. */
+    void setRate (double sampleRate) noexcept { rate = sampleRate; }
+    double getRate() const noexcept { return rate; }
+
+    /** Derives now, retuning every needle of meters (each has tune (VuTuning)). */
+    template <typename Meters>
+    void derive (const SharedSettings& s, Meters& meters) noexcept
+    {
+        follower.derive (s.ballisticsGeneration, [&] { deriveFrom (s, meters); });
+    }
+
+    /** Derives again when the settings changed since the last derive (the start of
+        every block). */
+    template <typename Meters>
+    void follow (const SharedSettings& s, Meters& meters) noexcept
+    {
+        follower.follow (s.ballisticsGeneration, [&] { deriveFrom (s, meters); });
+    }
+
+    /** A change was made through this instance: follow at once when no block
+        runs, otherwise its next block does. Never waits for the audio thread. */
+    template <typename Meters>
+    void followNowIfIdle (const SharedSettings& s, Meters& meters, const juce::CriticalSection& callbackLock) noexcept
+    {
+        follower.followNowIfIdle (s.ballisticsGeneration, callbackLock, [&] { deriveFrom (s, meters); });
+    }
+
+    bool isTunedForTypeA() const noexcept { return tunedForTypeA; }
+    float getHoldSamples() const noexcept { return holdSamples; }
+    Decay getHoldDecay() const noexcept   { return holdDecay; }
+
+    /** What one block meters with: the calibration of the type the filters are
+        tuned for, this instance's hold length and fall, and the other settings
+        read once, now. */
+    zdk::VuBlockSettings blockSettings (const SharedSettings& s) const noexcept
+    {
+        const auto inputGain = s.inputGain.get();
+        return { zdk::vuCalibration (tunedForTypeA), inputGain,
+                 zdk::overThreshold (s.overReferenceMode, inputGain, zdk::vuReferenceOverLevel),
+                 s.overCountThreshold, holdSamples, (double) holdDecay };
+    }
+
+private:
+    template <typename Meters>
+    void deriveFrom (const SharedSettings& s, Meters& meters) noexcept
+    {
+        // One read of each setting: the tuning and the calibration come from the
+        // same meter type, the tuning and the hold fall from the same time.
+        const auto typeA = isTypeA (s.meterType.get());
+        const auto integrationMs = s.integrationMs.get();
+        const auto tuning = zdk::VuTuning::forType (typeA, integrationMs);
+
+        for (auto& m : meters)
+            m.tune (tuning);
+
+        tunedForTypeA = typeA;
+        holdSamples = (float) holdSamplesAt (s.holdMs, rate);
+        holdDecay = (Decay) holdDecayAt (integrationMs, rate);
+    }
+
+    double rate = constructionRate;
+    bool tunedForTypeA = false;
+    float holdSamples = 0.0f;
+    Decay holdDecay = 0;
+    zdk::SettingsFollower follower;
+};
 } // namespace orlo

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr double constructionRate = 44100.0;
-
 /** The first instance of the process reads the registry; an instance constructed
     at the same time waits and then finds the values loaded. */
 zdk::OncePerProcess sharedSettingsLoaded;
@@ -29,10 +27,8 @@ ZdkOrloAudioProcessor::ZdkOrloAudioProcessor()
     lrmsParam = 0.0f;
     holdParam = 0.0f;
 
-    // Defined until the host prepares us.
-    const auto& s = orlo::sharedSettings();
-    holdSamples = (float) orlo::holdSamplesAt (s, constructionRate);
-    holdDecay = orlo::holdDecayAt (s, constructionRate);
+    // Defined until the host prepares us: tuned at 44100 Hz for the settings now.
+    ballistics.derive (orlo::sharedSettings(), meters);
 }
 
 ZdkOrloAudioProcessor::~ZdkOrloAudioProcessor()
@@ -48,12 +44,9 @@ void ZdkOrloAudioProcessor::prepareMetering (double hostRate, double sampleRate)
     for (auto& m : meters)
         m.setSampleRate (hostRate);
 
-    retuneBallistics();
+    ballistics.setRate (sampleRate);
+    ballistics.derive (orlo::sharedSettings(), meters);
     inputFilters.setSampleRate (hostRate);
-
-    const auto& s = orlo::sharedSettings();
-    holdSamples = (float) orlo::holdSamplesAt (s, sampleRate);
-    holdDecay = orlo::holdDecayAt (s, sampleRate);
 }
 
 void ZdkOrloAudioProcessor::releaseMetering()
@@ -66,32 +59,19 @@ void ZdkOrloAudioProcessor::releaseMetering()
 
 void ZdkOrloAudioProcessor::meterBlock (const float* const (&inputs)[2], int numInputs, int n) noexcept
 {
+    const auto& s = orlo::sharedSettings();
+    ballistics.follow (s, meters);
+
     display.beginBlock (n, getSampleRate());
-    retune.runPending ([this] { retuneBallistics(); });
 
     if (numInputs == 0 || n == 0)
         return;
 
     // The settings are read once per block: a change made during a block takes
     // effect with the next one.
-    const auto& s = orlo::sharedSettings();
     zdk::VuMeterKernel* const needles[2] = { &meters[0], &meters[1] };
-    zdk::meterStereoVu (inputFilters, needles, inputs, numInputs, n, orlo::blockSettings (s, holdSamples, holdDecay),
+    zdk::meterStereoVu (inputFilters, needles, inputs, numInputs, n, ballistics.blockSettings (s),
                         lrmsParam.get() > 0.5f, zdk::midScale (s.midAttenuation.get()));
-}
-
-void ZdkOrloAudioProcessor::updateBallistics()
-{
-    retune.request (getCallbackLock(), [this] { retuneBallistics(); });
-}
-
-void ZdkOrloAudioProcessor::retuneBallistics() noexcept
-{
-    const auto& s = orlo::sharedSettings();
-    lastMeterType = orlo::isTypeA (s) ? 0.0f : 1.0f;
-
-    for (auto& m : meters)
-        m.tune (orlo::ballisticsTuning (s));
 }
 
 //==============================================================================
@@ -157,8 +137,10 @@ void ZdkOrloAudioProcessor::setHoldParameter (float x) noexcept
 //==============================================================================
 void ZdkOrloAudioProcessor::setSharedSetting (float value, int settingIndex)
 {
-    if (orlo::storeSetting (orlo::sharedSettings(), settingIndex, value))
-        updateBallistics();
+    auto& s = orlo::sharedSettings();
+
+    if (orlo::storeSetting (s, settingIndex, value))
+        ballistics.followNowIfIdle (s, meters, getCallbackLock());
 }
 
 float ZdkOrloAudioProcessor::getSharedSetting (int panelIndex) const

@@ -3,6 +3,7 @@
 #include "InputConditioning.h"
 #include "MeterDisplay.h"
 #include "MeterProcessor.h"
+#include "OrloSharedSettings.h"
 #include "ProcessorSupport.h"
 #include "RelaxedAtomic.h"
 #include "VuMeterKernel.h"
@@ -14,7 +15,10 @@
     results stay in plain fields that the editor reads from its timer while it
     holds the callback lock; processBlock runs under the same lock.
 
-    The ballistics settings are process-wide (orlo::SharedSettings); the hold mode
+    The ballistics settings are process-wide (orlo::SharedSettings). Each instance
+    derives its filter tuning, hold length and hold fall from them with its own
+    rate, and derives them again at the start of its next block when the meter
+    type, integration or hold time changes anywhere in the process. The hold mode
     and the left/right or mid/side choice are the two host parameters. */
 class ZdkOrloAudioProcessor : public zdk::MeterProcessor
 {
@@ -50,8 +54,10 @@ public:
 
     //==============================================================================
     // The process-wide settings, addressed as the settings face does.
-    /** Stores a normalised setting (index 0..7) and derives its working values;
-        setting the integration retunes this instance's ballistics at once. */
+    /** Stores a normalised setting (index 0..7) and derives its working values. A
+        changed meter type, integration or hold time reaches this instance at once
+        (or at its next block, when one is running) and every other instance at
+        its next block. */
     void setSharedSetting (float value, int settingIndex);
     /** The stored value of panel index 3..10. */
     float getSharedSetting (int panelIndex) const;
@@ -71,12 +77,6 @@ public:
     void resetHoldDisplays (float c)                 { display.resetHoldDisplays (c); }
     zdk::MeterDisplay& getMeterDisplay() noexcept    { return display; }
 
-    /** Retunes the four ballistics filters for the current meter type and
-        integration time. A retune never runs while processBlock runs the filters,
-        and the caller never waits for the audio thread: while a block is running,
-        the next block retunes before it meters. */
-    void updateBallistics();
-
     float getHoldMode() const noexcept { return display.getHoldMode(); }
     float getLrmsParam() const noexcept { return lrmsParam; }
     float getHoldParam() const noexcept { return holdParam; }
@@ -88,12 +88,12 @@ public:
     /** What the editor shows of them: the display fields of both meters and the
         last block's start time and length. */
     zdk::DisplayFollower<zdk::VuMeterKernel, 2> display;
-    double holdDecay = 0.0;   // per-sample fall of the hold value after the hold time
-    float holdSamples = 0.0f; // hold time in samples
-    /** The meter type the ballistics filters are tuned for (0 type A, 1 type B),
-        recorded by every retune, so the editor can tell when a stored type change
-        still needs one. */
-    zdk::RelaxedAtomic<float> lastMeterType { 1.0f };
+
+    /** What this instance derived from the settings: filter tuning and its type,
+        hold length (samples) and hold fall (per sample, double precision). Read
+        it where processBlock cannot run, or under the callback lock. */
+    using Ballistics = orlo::InstanceBallistics<double>;
+    const Ballistics& getBallistics() const noexcept { return ballistics; }
 
 private:
     void prepareMetering (double hostRate, double sampleRate) override;
@@ -101,11 +101,10 @@ private:
     void meterBlock (const float* const (&inputs)[2], int numInputs, int numSamples) noexcept override;
 
     void setHoldParameter (float x) noexcept;
-    void retuneBallistics() noexcept; // with the callback lock held
 
     zdk::RelaxedAtomic<float> holdParam { 0.0f };
     zdk::RelaxedAtomic<float> lrmsParam { 0.0f };
-    zdk::DeferredRetune retune;
+    Ballistics ballistics;
 
     zdk::InputHighPass inputFilters;
 

@@ -50,21 +50,3 @@ void ZdkOrloAudioProcessorEditor::saveSettings()
 {
     orlo::saveSharedSettings();
 }
-
-void ZdkOrloAudioProcessorEditor::fineKnobPushed (const zdk::SettingControl& control)
-{
-    // A time changed in another instance: this instance's filters follow it.
-    if (control.setting == orlo::integrationSetting)
-        vuProcessor.updateBallistics();
-}
-
-void ZdkOrloAudioProcessorEditor::controlsPushed()
-{
-    // The button shows type B above 0.5, while the meter runs type B from 0.5 on;
-    // a retune follows the meter's own rule, so the filters always match the
-    // calibration processBlock applies.
-    const auto storedType = storedSetting (orlo::meterTypeSetting);
-
-    if ((storedType >= 0.5f ? 1.0f : 0.0f) != vuProcessor.lastMeterType.get())
-        vuProcessor.updateBallistics();
-}

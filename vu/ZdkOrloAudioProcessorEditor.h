@@ -6,8 +6,8 @@
 #include "ZdkOrloAudioProcessor.h"
 
 /** The stereo VU window: the meter editor core with the VU's faces, a 20 ms tick,
-    and what the VU adds: the backlight face drawn into the meter face, and the
-    ballistics retuned when the meter type or the integration time changes. */
+    and what the VU adds: the backlight face drawn into the meter face. The
+    processors follow a changed meter type or integration time themselves. */
 class ZdkOrloAudioProcessorEditor : public zdk::MeterEditor
 {
 public:
@@ -26,9 +26,6 @@ protected:
     juce::String settingText (int textIndex) const override;
     double overCountThreshold() const override;
     void saveSettings() override;
-
-    void controlsPushed() override;
-    void fineKnobPushed (const zdk::SettingControl&) override;
 
 private:
     ZdkOrloAudioProcessor& vuProcessor;

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr double constructionRate = 44100.0;
-
 /** The held maximum starts at 0; choosing Infinity again keeps the maximum shown,
     and the one needle has no range check. */
 const ZdkOrloMAudioProcessor::Identity orloM { "ZDK ORLOM", "ZDKORLOMsettings", " ", { 0.0, -1, false } };
@@ -17,15 +15,10 @@ const ZdkOrloMAudioProcessor::Identity orloM { "ZDK ORLOM", "ZDKORLOMsettings", 
 ZdkOrloMAudioProcessor::ZdkOrloMAudioProcessor()
     : SingleMeterProcessor (orloM)
 {
-    // Every instance reads the stereo VU's values. Setting the integration tunes
-    // the ballistics with the meter type held at that moment; prepareToPlay tunes
-    // them again before the first block.
+    // Every instance reads the stereo VU's values; what it derives from them is
+    // defined at 44100 Hz until the host prepares it.
     applySharedSettings (zdk::loadRegistrySettings (orlom::layout));
-
-    // Defined until the host prepares us.
-    const auto& s = orlom::sharedSettings();
-    holdSamples = (float) orlo::holdSamplesAt (s, constructionRate);
-    holdDecay = (float) orlo::holdDecayAt (s, constructionRate);
+    ballistics.derive (orlom::sharedSettings(), meters);
 }
 
 // This edition never writes the registry.
@@ -40,12 +33,9 @@ juce::AudioProcessorEditor* ZdkOrloMAudioProcessor::createEditor()
 void ZdkOrloMAudioProcessor::prepareMetering (double hostRate, double sampleRate)
 {
     meters[0].setSampleRate (hostRate);
-    retuneBallistics();
+    ballistics.setRate (sampleRate);
+    ballistics.derive (orlom::sharedSettings(), meters);
     inputFilters.setSampleRate (hostRate);
-
-    const auto& s = orlom::sharedSettings();
-    holdSamples = (float) orlo::holdSamplesAt (s, sampleRate);
-    holdDecay = (float) orlo::holdDecayAt (s, sampleRate);
 }
 
 void ZdkOrloMAudioProcessor::releaseMetering()
@@ -56,8 +46,10 @@ void ZdkOrloMAudioProcessor::releaseMetering()
 
 void ZdkOrloMAudioProcessor::meterBlock (const float* const (&inputs)[2], int numInputs, int n) noexcept
 {
+    const auto& s = orlom::sharedSettings();
+    ballistics.follow (s, meters);
+
     display.beginBlock (n, getSampleRate());
-    retune.runPending ([this] { retuneBallistics(); });
 
     if (numInputs == 0 || n == 0)
         return;
@@ -65,32 +57,21 @@ void ZdkOrloMAudioProcessor::meterBlock (const float* const (&inputs)[2], int nu
     // Both inputs are averaged; a single one (the {1, 1} and {1, 2} configurations)
     // is metered alone. The settings are read once per block, and the hold falls
     // with this instance's single-precision decay.
-    const auto settings = orlo::blockSettings (orlom::sharedSettings(), holdSamples, (double) holdDecay);
-    zdk::meterSingleVu (inputFilters, meters[0], inputs, numInputs, n, settings);
-}
-
-void ZdkOrloMAudioProcessor::updateBallistics()
-{
-    retune.request (getCallbackLock(), [this] { retuneBallistics(); });
-}
-
-void ZdkOrloMAudioProcessor::retuneBallistics() noexcept
-{
-    meters[0].tune (orlo::ballisticsTuning (orlom::sharedSettings()));
+    zdk::meterSingleVu (inputFilters, meters[0], inputs, numInputs, n, ballistics.blockSettings (s));
 }
 
 //==============================================================================
 void ZdkOrloMAudioProcessor::setSharedSetting (float value, int settingIndex)
 {
-    if (orlo::storeSetting (orlom::sharedSettings(), orlom::layout.wholeSetIndex (settingIndex), value))
-        updateBallistics();
+    auto& s = orlom::sharedSettings();
+
+    if (orlo::storeSetting (s, orlom::layout.wholeSetIndex (settingIndex), value))
+        ballistics.followNowIfIdle (s, meters, getCallbackLock());
 }
 
 bool ZdkOrloMAudioProcessor::loadSharedSettings()
 {
     applySharedSettings (zdk::loadRegistrySettings (orlom::layout));
-    // The meter type was loaded after the integration: tune for both.
-    updateBallistics();
     return true;
 }
 

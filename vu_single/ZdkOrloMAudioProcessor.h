@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InputConditioning.h"
+#include "OrloSharedSettings.h"
 #include "ProcessorSupport.h"
 #include "SettingsRegistry.h"
 #include "SingleMeterProcessor.h"
@@ -14,7 +15,10 @@
 
     The ballistics settings are this library's own process-wide set
     (orlom::sharedSettings), read from the stereo VU's registry key by every
-    constructor and by loadSharedSettings, and never written. The hold mode is the
+    constructor and by loadSharedSettings, and never written. Each instance derives
+    its filter tuning, hold length and hold fall from them with its own rate, and
+    derives them again at the start of its next block when the meter type,
+    integration or hold time changes anywhere in the process. The hold mode is the
     one host parameter; choosing Infinity again keeps the maximum shown. */
 class ZdkOrloMAudioProcessor : public zdk::SingleMeterProcessor<zdk::VuMeterKernel>
 {
@@ -29,26 +33,23 @@ public:
     //==============================================================================
     // The process-wide settings (orlom::sharedSettings).
     /** Stores a normalised setting (this edition's setting index 0..6) and derives
-        its working values; setting the integration retunes this instance's
-        ballistics. */
+        its working values. A changed meter type, integration or hold time reaches
+        this instance at once (or at its next block, when one is running) and
+        every other instance at its next block. */
     void setSharedSetting (float value, int settingIndex);
     /** Reads all seven settings from the stereo VU's registry key, then applies
-        them, values outside 0..1 replaced, and retunes this instance's ballistics.
-        The other instances of the process meter with the new values from their
-        next block; their filters keep their tuning until they retune themselves.
-        It reads the store: call it without the callback lock. Returns true. */
+        them, values outside 0..1 replaced. Every instance of the process meters
+        with the new values from its next block, this one from now when no block
+        runs. It reads the store: call it without the callback lock. Returns true. */
     bool loadSharedSettings();
 
-    /** Retunes the ballistics filters for the current meter type and integration
-        time: at once when no block is running, otherwise before the next block
-        meters. The caller never waits for the audio thread. */
-    void updateBallistics();
-
     //==============================================================================
-    /** Per-sample fall of the hold value after the hold time, kept in single
-        precision in this edition. */
-    float holdDecay = 0.0f;
-    float holdSamples = 0.0f; // hold time in samples
+    /** What this instance derived from the settings: filter tuning and its type,
+        hold length (samples) and hold fall (per sample, kept in single precision
+        in this edition). Read it where processBlock cannot run, or under the
+        callback lock. */
+    using Ballistics = orlo::InstanceBallistics<float>;
+    const Ballistics& getBallistics() const noexcept { return ballistics; }
 
 private:
     void prepareMetering (double hostRate, double sampleRate) override;
@@ -56,9 +57,8 @@ private:
     void meterBlock (const float* const (&inputs)[2], int numInputs, int numSamples) noexcept override;
 
     void applySharedSettings (const zdk::LoadedSettings&);
-    void retuneBallistics() noexcept; // with the callback lock held
 
-    zdk::DeferredRetune retune;
+    Ballistics ballistics;
     zdk::InputHighPass inputFilters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZdkOrloMAudioProcessor)
