@@ -95,6 +95,19 @@ if(NOT MSVC)
         $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
 endif()
 
+# The VST2 entry point of every VST2 edition (the project's own, around JUCE's),
+# and JUCE's VST2 client: the one source JUCE compiles into each <target>_VST.
+set(ZDK_VST_ENTRY_SOURCE "${PROJECT_SOURCE_DIR}/platform/vst2/ZdkVstEntryPoint.cpp")
+get_target_property(zdk_juce_vst_client_sources juce::juce_audio_plugin_client_VST INTERFACE_SOURCES)
+list(FILTER zdk_juce_vst_client_sources INCLUDE REGEX "/juce_audio_plugin_client_VST2\\.cpp$")
+list(LENGTH zdk_juce_vst_client_sources zdk_count)
+if(NOT zdk_count EQUAL 1)
+    message(FATAL_ERROR "JUCE's VST2 client source not found: ${zdk_juce_vst_client_sources}")
+endif()
+set(ZDK_JUCE_VST_CLIENT_SOURCE "${zdk_juce_vst_client_sources}")
+unset(zdk_juce_vst_client_sources)
+unset(zdk_count)
+
 # zdk_add_vst_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> CHANNELS <configurations>
 #                    OUTPUT_NAME <file name> SOURCES <source>... LIBS <target>...)
 #   One edition as a Linux VST2 plug-in: JUCE's VST client around the edition's
@@ -102,6 +115,10 @@ endif()
 #   version. The module <OUTPUT_NAME>.so goes to ${PROJECT_BINARY_DIR}/plugins,
 #   exports VSTPluginMain and nothing else, and is installed into
 #   ZDK_VST_INSTALL_DIR. JUCE names the module's target <target>_VST.
+#
+#   The exported VSTPluginMain is the project's own (platform/vst2): it wraps
+#   JUCE's entry, which the build renames, so that the vendor version hosts ask
+#   for is the family's decimal version like the effect's version field.
 function(zdk_add_vst_plugin target)
     cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;CHANNELS;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
 
@@ -128,6 +145,21 @@ function(zdk_add_vst_plugin target)
         OUTPUT_NAME ${ARG_OUTPUT_NAME}
         PREFIX ""
         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins)
+    # JUCE's entry point takes a private name, in JUCE's client source only (a
+    # definition on the whole target would rename the project's own entry too).
+    # Source properties belong to one directory, so they are set in the
+    # directory of the target that compiles the source. On Linux JUCE also
+    # defines the old entry "main", which calls JUCE's entry directly; the
+    # export list below keeps it out of the module's exports.
+    set(juce_entry zdkJuceVSTPluginMain)
+    set_source_files_properties("${ZDK_JUCE_VST_CLIENT_SOURCE}" TARGET_DIRECTORY ${target}_VST
+        PROPERTIES COMPILE_DEFINITIONS "VSTPluginMain=${juce_entry}")
+    # The project's entry: the project's warnings (JUCE's client keeps its own
+    # set), JUCE's entry by its private name, and the decimal version.
+    target_sources(${target}_VST PRIVATE "${ZDK_VST_ENTRY_SOURCE}")
+    set_source_files_properties("${ZDK_VST_ENTRY_SOURCE}" TARGET_DIRECTORY ${target}_VST PROPERTIES
+        COMPILE_DEFINITIONS "ZDK_JUCE_VST_ENTRY=${juce_entry};ZDK_VST_VENDOR_VERSION=${ZDK_VERSION_DECIMAL}"
+        COMPILE_OPTIONS "$<TARGET_PROPERTY:zdk_warnings,INTERFACE_COMPILE_OPTIONS>")
     zdk_export_only(${target}_VST VSTPluginMain)
     # fst's notes to its own authors (#warning) say nothing about this project.
     target_compile_options(${target}_VST PRIVATE $<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-Wno-cpp>)

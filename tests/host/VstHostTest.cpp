@@ -179,7 +179,8 @@ TEST_P (VstHost, EffectStructAnnouncesTheEdition)
     EXPECT_EQ (effect->uniqueID, edition().uniqueId);
     EXPECT_EQ (effect->version, familyVersion);
     // JUCE's VST client announces at least one program, even for a plug-in
-    // that has none (its processor reports 0 programs).
+    // that has none (its processor reports 0 programs). It stays 1: hosts may
+    // rely on a program existing (to name it, or to ask for the current one).
     EXPECT_EQ (effect->numPrograms, 1);
     EXPECT_EQ (effect->numParams, edition().numParameters());
     EXPECT_EQ (effect->numInputs, 2);
@@ -196,9 +197,15 @@ TEST_P (VstHost, DispatcherAnswersIdentityQueries)
 {
     EXPECT_EQ (dispatchText (*effect, vst2::effGetEffectName), edition().name);
     EXPECT_EQ (dispatchText (*effect, vst2::effGetProductString), edition().name);
-    // JUCE's VST client reports the vendor version as the hex version code
-    // (0x20001 for 2.0.1); only the effect's own version field carries 201.
-    EXPECT_EQ (effect->dispatcher (effect, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), 0x20001);
+    // The vendor version is the family's decimal version, the same number as
+    // the effect's version field: 201 for 2.0.1, not JUCE's hex code 0x20001.
+    EXPECT_EQ (effect->dispatcher (effect, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), familyVersion);
+
+    // Another instance of the edition, opened and closed, leaves this one
+    // answering as before.
+    createInstance().reset();
+    EXPECT_EQ (effect->dispatcher (effect, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), familyVersion);
+    EXPECT_EQ (dispatchText (*effect, vst2::effGetEffectName), edition().name);
 
     // The vendor string is the maker's web address.
     const auto vendor = dispatchText (*effect, vst2::effGetVendorString);
