@@ -11,9 +11,17 @@
 // set properties with None in their place; the test interns them first on a
 // connection of its own, kept open for the test's life.
 //
-// Writes <edition>_editor_window_rest.png (before the tone) and
-// <edition>_editor_window.png (with the tone) into build/screenshots: orlo_ for
-// the stereo edition, orlom_ for the single one.
+// A second test opens two windows of an edition, each at a place of its own on
+// the screen, one with Hold at Infinity and one with Hold off, plays a loud tone
+// and then silence through both, and has the host turn the first one's Hold off
+// through the plug-in's parameter, as a DAW's automation does: once the needles
+// rest, no pixel of the red hold needle may be left on its dials where the
+// other window has none.
+//
+// Writes <edition>_editor_window_rest.png (before the tone),
+// <edition>_editor_window.png (with the tone) and
+// <edition>_editor_window_hold_off.png (the first window once Hold is off) into
+// build/screenshots: orlo_ for the stereo edition, orlom_ for the single one.
 
 #include "../TestSupport.h"
 
@@ -59,6 +67,11 @@ constexpr int blockSize = 512;
 constexpr double tonePeakDbfs = -12.0;
 constexpr double toneSeconds = 1.5;   // audio fed before the needles are read
 
+// The tone that sends the hold needle up: 3 dB above the reference, about +3 VU,
+// and far below the over level (0 dBFS), so the over LEDs stay dark.
+constexpr double loudTonePeakDbfs = -9.0;
+constexpr double loudToneSeconds = 1.0;
+
 // Generous, for the window to show and for the needles to settle: a two-core
 // machine running the whole suite under AddressSanitizer.
 constexpr int deadlineMs = 60000;
@@ -75,19 +88,68 @@ struct VuWindowEdition
     const char* pluginPath;
     int width;
     std::vector<DialView> dials;
-    const char* screenshotName; // <name>_rest.png and <name>.png
+    const char* screenshotName; // <name>_rest.png, <name>.png and <name>_hold_off.png
+    int holdParameter;          // the index of the host parameter "Hold"
+    /** Where the hold test opens its two windows (see screenPlaces). */
+    juce::Point<int> heldAt, plainAt;
 };
 
 const VuWindowEdition editions[] = {
-    { "OrloVst", ZDK_ORLO_VST_PATH, 540, { vuDialAt (12), vuDialAt (277) }, "orlo_editor_window" },
-    { "OrloMVst", ZDK_ORLOM_VST_PATH, 274, { vuDialAt (12) }, "orlom_editor_window" },
+    { "OrloVst", ZDK_ORLO_VST_PATH, 540, { vuDialAt (12), vuDialAt (277) }, "orlo_editor_window", 1,
+      screenPlaces[2], screenPlaces[3] },
+    { "OrloMVst", ZDK_ORLOM_VST_PATH, 274, { vuDialAt (12) }, "orlom_editor_window", 0,
+      screenPlaces[1], screenPlaces[1] + juce::Point<int> (300, 0) },
 };
 
+constexpr int windowHeight = 167;
+
+/** Stores a string value of the stereo VU's key in a settings store, in the
+    store's file layout: one file per value, the type line and then the text. */
+void setVuSetting (const zdktest::TemporaryStore& store, const char* valueName, const char* text)
+{
+    const auto file = store.getFolder().getChildFile ("zendrik-registry/hkey_current_user/software/zendrik/zdkorlo")
+                          .getChildFile (juce::String (valueName).toLowerCase());
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("REG_SZ\n" + juce::String (text) + "\n");
+}
+
+/** An X display to open the windows on, a settings store of the test's own and
+    the host's framework, in that order, for each test; skips the test without a
+    display to run on. */
 class VuEditorWindow : public ::testing::TestWithParam<int>
 {
 protected:
+    void SetUp() override
+    {
+        display = openTestDisplay();
+
+        if (display.skipReason.isNotEmpty())
+            GTEST_SKIP() << display.skipReason;
+
+        ASSERT_TRUE (display.failure.isEmpty()) << display.failure;
+
+        // Meter type B stated outright: with the default (0.5) the stereo window's
+        // type button shows off, and the first application of the controls, which
+        // opening the window brings, stores type A from it, so the reading would hang
+        // on that hand-over. The single edition reads the same key.
+        // A settings store of the test's own, so the meter runs with the settings
+        // the test gives it and the user's own stay untouched.
+        store = std::make_unique<zdktest::TemporaryStore>();
+        setVuSetting (*store, "vuType", "1");
+        juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
     const VuWindowEdition& edition() const { return editions[GetParam()]; }
+    ::Display* xDisplay() const { return display.connection->display; }
+
+private:
+    TestDisplay display;
+    std::unique_ptr<zdktest::TemporaryStore> store;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
 };
+
+/** The VU hold needle's red. */
+const juce::Colour vuHoldColour (220, 0, 0);
 
 /** The VU law as the meter is specified to draw it: v = 1 is 0 VU. */
 double vuAngle (double v)
@@ -109,16 +171,6 @@ double vuValueAt (double angle)
 }
 
 //==============================================================================
-/** Stores a string value of the stereo VU's key in a settings store, in the
-    store's file layout: one file per value, the type line and then the text. */
-void setVuSetting (const zdktest::TemporaryStore& store, const char* valueName, const char* text)
-{
-    const auto file = store.getFolder().getChildFile ("zendrik-registry/hkey_current_user/software/zendrik/zdkorlo")
-                          .getChildFile (juce::String (valueName).toLowerCase());
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText ("REG_SZ\n" + juce::String (text) + "\n");
-}
-
 /** The VU needle on the screen: its sweep and a little beyond, its rest about 0. */
 NeedleLawView vuLawView()
 {
@@ -214,6 +266,23 @@ double steadyReading (const std::vector<float>& cycle)
     return meter.level;
 }
 
+/** Where the hold needle stands in hold mode Infinity after the tone played for
+    the seconds given: the highest reading of the reference meter over them,
+    which takes the needle's overshoot into account. */
+double highestReading (const std::vector<float>& cycle, double seconds)
+{
+    ReferenceVuMeter meter (sampleRate);
+    double highest = 0.0;
+
+    for (int i = 0; i < (int) (seconds * sampleRate); ++i)
+    {
+        meter.process (cycle[(size_t) i % cycle.size()]);
+        highest = std::max (highest, (double) meter.level);
+    }
+
+    return highest;
+}
+
 /** A plain top-level window that holds the host's view of the plug-in editor. */
 class HostWindow : public juce::Component
 {
@@ -235,71 +304,135 @@ private:
     juce::AudioProcessorEditor& editor;
 };
 
-//==============================================================================
-TEST_P (VuEditorWindow, NeedlesFollowAToneOnScreen)
+/** The framework's loop step, all that is pending at once. */
+bool pumpMessages()
 {
-    const auto& e = edition();
+    return juce::dispatchNextMessageOnSystemQueue (true);
+}
 
-    const auto display = openTestDisplay();
+/** A plug-in as the host runs it: the instance, prepared to play, and once
+    opened, its editor in a top-level window of the host's. */
+struct HostedPlugin
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> window;
+    ::Window windowId = 0;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
 
-    if (display.skipReason.isNotEmpty())
-        GTEST_SKIP() << display.skipReason;
+    /** One block on the host's audio thread. */
+    void play (const float* left, const float* right, int n)
+    {
+        buffer.copyFrom (0, 0, left, n);
+        buffer.copyFrom (1, 0, right, n);
+        plugin->processBlock (buffer, midi);
+    }
 
-    ASSERT_TRUE (display.failure.isEmpty()) << display.failure;
-    auto& x = *display.connection;
-    const auto pump = [] { return juce::dispatchNextMessageOnSystemQueue (true); };
+    /** Sets a parameter as a host's automation does. */
+    void setParameter (int index, float value)
+    {
+        plugin->getParameters()[index]->setValue (value);
+    }
 
-    // Meter type B stated outright: with the default (0.5) the stereo window's
-    // type button shows off, and the first application of the controls, which
-    // opening the window brings, stores type A from it, so the reading would hang
-    // on that hand-over. The single edition reads the same key.
-    // A settings store of the test's own, so the meter runs with the settings
-    // the test gives it and the user's own stay untouched.
-    zdktest::TemporaryStore store;
-    setVuSetting (store, "vuType", "1");
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    WindowOnScreen onScreen (::Display* display, const VuWindowEdition& e) const
+    {
+        return { display, windowId, e.width, windowHeight, e.dials, e.screenshotName };
+    }
 
+    ~HostedPlugin()
+    {
+        // Closing: the window and the editor before the plug-in, as a host does.
+        window.reset();
+        editor.reset();
+
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+};
+
+/** Loads the edition's plug-in as a VST2 host does and prepares it to play. */
+void loadPlugin (const VuWindowEdition& e, HostedPlugin& p)
+{
     juce::VSTPluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, e.pluginPath);
     ASSERT_EQ (found.size(), 1) << "no VST2 plug-in found in " << e.pluginPath;
 
     juce::String error;
-    auto plugin = format.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
-    ASSERT_NE (plugin, nullptr) << error;
-    plugin->prepareToPlay (sampleRate, blockSize);
+    p.plugin = format.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
+    ASSERT_NE (p.plugin, nullptr) << error;
+    p.plugin->prepareToPlay (sampleRate, blockSize);
+}
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), e.width);
-    EXPECT_EQ (editor->getHeight(), 167);
+/** Opens the plug-in's editor in a top-level window of the host's at the place given. */
+void openWindow (const VuWindowEdition& e, HostedPlugin& p, juce::Point<int> topLeft)
+{
+    p.editor.reset (p.plugin->createEditorIfNeeded());
+    ASSERT_NE (p.editor, nullptr);
+    EXPECT_EQ (p.editor->getWidth(), e.width);
+    EXPECT_EQ (p.editor->getHeight(), windowHeight);
 
-    auto window = std::make_unique<HostWindow> (*editor);
-    window->setTopLeftPosition (64, 64);
-    window->setVisible (true);
-    window->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    p.window = std::make_unique<HostWindow> (*p.editor);
+    p.window->setTopLeftPosition (topLeft);
+    p.window->setVisible (true);
+    p.window->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
 
-    const auto windowId = (::Window) (juce::pointer_sized_uint) window->getWindowHandle();
-    ASSERT_NE (windowId, 0u);
+    p.windowId = (::Window) (juce::pointer_sized_uint) p.window->getWindowHandle();
+    ASSERT_NE (p.windowId, 0u);
+}
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    const auto playThroughPlugin = [&] (float* left, float* right, int n)
+//==============================================================================
+TEST_P (VuEditorWindow, NeedlesFollowAToneOnScreen)
+{
+    const auto& e = edition();
+
+    HostedPlugin hosted;
+    ASSERT_NO_FATAL_FAILURE (loadPlugin (e, hosted));
+    ASSERT_NO_FATAL_FAILURE (openWindow (e, hosted, screenPlaces[0]));
+
+    expectNeedlesFollowATone (hosted.onScreen (xDisplay(), e), vuLawView(), pumpMessages,
+                              [&] (float* left, float* right, int n) { hosted.play (left, right, n); },
+                              { sampleRate, blockSize, tonePeakDbfs, toneSeconds, deadlineMs }, steadyReading);
+}
+
+TEST_P (VuEditorWindow, HoldNeedleTurnedOffByTheHostLeavesNothingOnScreen)
+{
+    const auto& e = edition();
+
+    for (const auto place : { e.heldAt, e.plainAt })
+        if (! liesOnScreen (xDisplay(), place, e.width, windowHeight))
+            GTEST_SKIP() << "the X screen is too small for the windows; run Xvfb with -screen 0 1280x1024x24";
+
+    HostedPlugin held, plain;
+    ASSERT_NO_FATAL_FAILURE (loadPlugin (e, held));
+    ASSERT_NO_FATAL_FAILURE (loadPlugin (e, plain));
+
+    // The parameter a host's automation lane shows as "Hold".
+    ASSERT_GT ((int) held.plugin->getParameters().size(), e.holdParameter);
+    EXPECT_EQ (held.plugin->getParameters()[e.holdParameter]->getName (32), "Hold");
+
+    // Hold at Infinity (2 x 0.5 + 0.5 = 1.5, mode 1) in the window under test,
+    // off in the other, before either window opens.
+    held.setParameter (e.holdParameter, 0.5f);
+    plain.setParameter (e.holdParameter, 0.0f);
+    EXPECT_EQ (held.plugin->getParameters()[e.holdParameter]->getCurrentValueAsText(), "Infinity");
+
+    ASSERT_NO_FATAL_FAILURE (openWindow (e, held, e.heldAt));
+    ASSERT_NO_FATAL_FAILURE (openWindow (e, plain, e.plainAt));
+
+    const auto playThroughBoth = [&] (float* left, float* right, int n)
     {
-        buffer.copyFrom (0, 0, left, n);
-        buffer.copyFrom (1, 0, right, n);
-        plugin->processBlock (buffer, midi);
+        held.play (left, right, n);
+        plain.play (left, right, n);
     };
 
-    expectNeedlesFollowATone ({ x.display, windowId, e.width, 167, e.dials, e.screenshotName }, vuLawView(), pump,
-                              playThroughPlugin, { sampleRate, blockSize, tonePeakDbfs, toneSeconds, deadlineMs }, steadyReading);
-
-    // Closing: the window and the editor before the plug-in, as a host does.
-    window.reset();
-    editor.reset();
-    plugin->releaseResources();
-    plugin.reset();
+    expectHoldNeedleGoneOnceHostTurnsHoldOff (
+        held.onScreen (xDisplay(), e), plain.onScreen (xDisplay(), e), vuLawView(), pumpMessages, playThroughBoth,
+        { vuHoldColour, { sampleRate, blockSize, loudTonePeakDbfs, loudToneSeconds, deadlineMs },
+          highestReading, [&] { held.setParameter (e.holdParameter, 0.0f); } });
 }
+
 INSTANTIATE_TEST_SUITE_P (Editions, VuEditorWindow, ::testing::Values (0, 1),
                           [] (const ::testing::TestParamInfo<int>& testInfo) { return std::string (editions[testInfo.param].label); });
 } // namespace
@@ -307,6 +440,11 @@ INSTANTIATE_TEST_SUITE_P (Editions, VuEditorWindow, ::testing::Values (0, 1),
 #else
 
 TEST (VuEditorWindow, NeedlesFollowAToneOnScreen)
+{
+    GTEST_SKIP() << "reads the window back through the X server";
+}
+
+TEST (VuEditorWindow, HoldNeedleTurnedOffByTheHostLeavesNothingOnScreen)
 {
     GTEST_SKIP() << "reads the window back through the X server";
 }

@@ -2,9 +2,11 @@
 
 // What the real-window tests share: the test's own X connection, screenshots read
 // back from the X server and saved as PNG files into build/screenshots, the
-// search for a needle along rays from a dial's pivot, a tone played from an audio
-// thread at the pace of a real stream, a message loop run until a condition
-// holds, and the whole check that an open window's needles follow a tone.
+// search for a needle along rays from a dial's pivot, the pixels of a hold
+// needle found by comparing two windows, a tone played from an audio thread at
+// the pace of a real stream, a message loop run until a condition holds, and the
+// whole checks that an open window's needles follow a tone and that a hold
+// needle hidden by the host leaves nothing on the dial.
 //
 // Under a bare X server (Xvfb without a window manager) the window-manager atoms
 // that the framework looks up without creating do not exist yet, and it would
@@ -341,6 +343,62 @@ inline NeedleFound findNeedle (const Screenshot& shot, const DialView& dial, dou
     return { 0.5 * (angles[low] + angles[high]), coverage[best] };
 }
 
+/** What one screenshot of a window shows of a hold needle against a screenshot of
+    an equal window without one: the dial's pixels close to the hold needle's
+    colour there and not in the other, and every other pixel of the dial in which
+    the two differ. */
+struct HoldPixels
+{
+    int count = 0;
+    /** The mean angle of those pixels about the pivot (radians, as a needle's);
+        0 without any. */
+    double angle = 0.0;
+    int otherDifferences = 0;
+};
+
+inline HoldPixels holdPixels (const Screenshot& shot, const Screenshot& other, const DialView& dial, juce::Colour holdColour)
+{
+    // Close: every channel within a fifth of full scale, so the antialiased rim of
+    // the stroke falls out and the dial's own red print, which lies in both
+    // screenshots, never counts. Differing: by more than rounding.
+    const auto distance = [] (const juce::PixelRGB& p, juce::uint8 r, juce::uint8 g, juce::uint8 b)
+    {
+        return std::max ({ std::abs (p.getRed() - r), std::abs (p.getGreen() - g), std::abs (p.getBlue() - b) });
+    };
+    const auto isHoldColoured = [&] (const juce::PixelRGB& p)
+    {
+        return distance (p, holdColour.getRed(), holdColour.getGreen(), holdColour.getBlue()) <= 51;
+    };
+
+    HoldPixels found;
+    double sine = 0.0, cosine = 0.0;
+
+    for (int y = dial.origin.y; y < dial.origin.y + dial.height && y < std::min (shot.height, other.height); ++y)
+        for (int x = dial.origin.x; x < dial.origin.x + dial.width && x < std::min (shot.width, other.width); ++x)
+        {
+            const auto& p = shot.pixels[(size_t) (y * shot.width + x)];
+            const auto& q = other.pixels[(size_t) (y * other.width + x)];
+
+            if (isHoldColoured (p) && ! isHoldColoured (q))
+            {
+                // Pixel centres about the pivot, y up, as forEachRayPoint walks.
+                const auto angle = std::atan2 (dial.pivotY - (y - dial.origin.y), (x - dial.origin.x) - dial.pivotX);
+                sine += std::sin (angle);
+                cosine += std::cos (angle);
+                ++found.count;
+            }
+            else if (distance (p, q.getRed(), q.getGreen(), q.getBlue()) > 8)
+            {
+                ++found.otherDifferences;
+            }
+        }
+
+    if (found.count > 0)
+        found.angle = std::atan2 (sine, cosine);
+
+    return found;
+}
+
 //==============================================================================
 /** One cycle of a 1 kHz tone at the given peak level in dBFS; 48 samples at 48 kHz. */
 inline std::vector<float> toneCycle (double sampleRate, double peakDbfs)
@@ -457,6 +515,45 @@ struct NeedleLawView
     std::function<juce::String (double reading)> describe;
 };
 
+/** Searches every dial of the screenshot for its needle (into found) and tells
+    whether each one stands at rest: drawn whole within a degree of the law's
+    rest. */
+inline bool needlesAtRest (const Screenshot& shot, const std::vector<DialView>& dials, const NeedleLawView& law,
+                           std::vector<NeedleFound>& found)
+{
+    const auto tolerance = juce::degreesToRadians (1.0);
+    found.resize (dials.size());
+
+    for (size_t m = 0; m < dials.size(); ++m)
+        found[m] = findNeedle (shot, dials[m], law.sweepFirst, law.sweepLast);
+
+    return std::all_of (found.begin(), found.end(), [&] (const NeedleFound& needle)
+    {
+        return needle.coverage >= 0.8 && needle.angle >= law.restFirst - tolerance && needle.angle <= law.restLast + tolerance;
+    });
+}
+
+/** Places on the 1280 x 1024 screen for windows up to 540 x 167, none
+    overlapping another. CTest runs the window tests at once on one X server, and
+    a window lying under another would show that one's pixels in its screenshots
+    and be repainted whole once uncovered. The needle tests open theirs at the
+    first place (they wait for a window that covers theirs to go); each hold
+    test's two windows, which must never be covered, have places of their own:
+    the stereo editions' a place each, the single editions' side by side in one. */
+inline const juce::Point<int> screenPlaces[] = {
+    { 64, 64 },  { 64, 254 },  { 64, 444 },  { 64, 634 }, { 64, 824 },
+    { 640, 64 }, { 640, 254 }, { 640, 444 }, { 640, 634 }, { 640, 824 },
+};
+
+/** Whether a window of the size given at the place given lies wholly on the
+    display's screen: the server reads back only what does. */
+inline bool liesOnScreen (::Display* display, juce::Point<int> topLeft, int width, int height)
+{
+    const auto screen = DefaultScreen (display);
+    return juce::Rectangle<int> (DisplayWidth (display, screen), DisplayHeight (display, screen))
+        .contains (juce::Rectangle<int> (topLeft.x, topLeft.y, width, height));
+}
+
 /** A window under test: where it is on the X server, and what it shows. */
 struct WindowOnScreen
 {
@@ -464,9 +561,16 @@ struct WindowOnScreen
     ::Window window;
     int width, height;
     std::vector<DialView> dials;
-    /** <name>_rest.png before the tone and <name>.png with it, in build/screenshots. */
+    /** <name>_rest.png before the tone and <name>.png with it, or
+        <name>_hold_off.png once the host turned Hold off, in build/screenshots. */
     juce::String screenshotName;
 };
+
+/** Names a meter of a window for the printout and the failure messages. */
+inline juce::String meterName (const WindowOnScreen& w, size_t m)
+{
+    return w.dials.size() == 1 ? juce::String ("meter") : juce::String (m == 0 ? "left meter" : "right meter");
+}
 
 /** The tone played through the plug-in, and the pace of the host. */
 struct ToneRun
@@ -498,11 +602,6 @@ void expectNeedlesFollowATone (const WindowOnScreen& w, const NeedleLawView& law
     {
         return findNeedle (shot, dial, law.sweepFirst, law.sweepLast, background);
     };
-    const auto isAtRest = [&law] (const NeedleFound& needle)
-    {
-        const auto tolerance = juce::degreesToRadians (1.0);
-        return needle.coverage >= 0.8 && needle.angle >= law.restFirst - tolerance && needle.angle <= law.restLast + tolerance;
-    };
 
     // Before the tone: the window is up and every needle is drawn at rest.
     Screenshot restShot;
@@ -511,14 +610,7 @@ void expectNeedlesFollowATone (const WindowOnScreen& w, const NeedleLawView& law
     const auto restShown = runLoopUntil (pump, [&]
     {
         restShot = grabWindow (w.display, w.window);
-
-        if (! restShot.isValid())
-            return false;
-
-        for (size_t m = 0; m < dials.size(); ++m)
-            restNeedles[m] = findLawNeedle (restShot, dials[m], nullptr);
-
-        return std::all_of (restNeedles.begin(), restNeedles.end(), isAtRest);
+        return restShot.isValid() && needlesAtRest (restShot, dials, law, restNeedles);
     }, tone.deadlineMs);
 
     if (restShot.isValid())
@@ -571,7 +663,7 @@ void expectNeedlesFollowATone (const WindowOnScreen& w, const NeedleLawView& law
 
     for (size_t m = 0; m < dials.size(); ++m)
     {
-        const auto context = dials.size() == 1 ? juce::String ("meter") : juce::String (m == 0 ? "left meter" : "right meter");
+        const auto context = meterName (w, m);
 
         // The needle has left its rest: the rest rays, drawn at rest, are plain now.
         const auto restCleared = largestChangedShare (restShot, toneShot, dials[m], restFirst, restLast);
@@ -592,6 +684,167 @@ void expectNeedlesFollowATone (const WindowOnScreen& w, const NeedleLawView& law
                      law.describe (expectedValue).toRawUTF8(), degrees (restNeedles[m].angle));
         std::printf ("[ rays     ] %s: rest rays cleared %.2f, steady ray covered %.2f\n", context.toRawUTF8(),
                      restCleared, steadyCovered);
+    }
+}
+
+//==============================================================================
+/** A hold needle on the screen, and how the host turns it off. */
+struct HoldNeedleRun
+{
+    juce::Colour colour;
+    /** The tone played to send the hold needle up, and the pace of the host. */
+    ToneRun tone;
+    /** The reading the hold needle shows in hold mode Infinity once the tone
+        (cycle) played for the seconds given, computed from the meter's
+        definition: the highest reading. */
+    std::function<double (const std::vector<float>& cycle, double seconds)> highestReading;
+    /** Sets the Hold parameter of the held window's plug-in to Off, as a host's
+        automation does: past the window's switch. */
+    std::function<void()> turnHoldOff;
+};
+
+/** Two open windows of one edition, fed the same audio through process: held
+    opened with Hold at Infinity, plain with Hold off throughout. Plays the tone
+    and then silence until both needles are back at rest, with held's hold
+    needle left high on the dial (checked: its pixels, where plain has none,
+    stand about the highest reading's angle); then the host turns held's Hold
+    off. Once held's window shows the switch at Off (nothing outside the dials
+    differs from plain's any more) and its needles stay at rest, it keeps held's
+    screenshot as <name>_hold_off.png and checks each dial: no pixel of the hold
+    needle's colour is left where plain has none, and no other pixel differs. */
+template <typename Pump>
+void expectHoldNeedleGoneOnceHostTurnsHoldOff (const WindowOnScreen& held, const WindowOnScreen& plain,
+                                               const NeedleLawView& law, Pump&& pump,
+                                               const AudioFeeder::Process& process, const HoldNeedleRun& run)
+{
+    ASSERT_EQ (held.dials.size(), plain.dials.size());
+    const auto& dials = held.dials;
+    const auto& tone = run.tone;
+    const auto degrees = [] (double radians) { return juce::radiansToDegrees (radians); };
+
+    Screenshot heldShot, plainShot;
+    std::vector<NeedleFound> heldNeedles, plainNeedles;
+    std::vector<HoldPixels> hold (dials.size());
+
+    const auto grabBoth = [&]
+    {
+        heldShot = grabWindow (held.display, held.window);
+        plainShot = grabWindow (plain.display, plain.window);
+        return heldShot.isValid() && plainShot.isValid() && heldShot.width == held.width && heldShot.height == held.height
+            && plainShot.width == held.width && plainShot.height == held.height;
+    };
+    const auto bothAtRest = [&]
+    {
+        return needlesAtRest (heldShot, held.dials, law, heldNeedles) && needlesAtRest (plainShot, plain.dials, law, plainNeedles);
+    };
+    const auto compareDials = [&]
+    {
+        for (size_t m = 0; m < dials.size(); ++m)
+            hold[m] = holdPixels (heldShot, plainShot, dials[m], run.colour);
+    };
+
+    // Both windows are up; plain's needles stand at rest. (held's hold needle
+    // may stand over its needle, at the bottom of the scale.)
+    ASSERT_TRUE (runLoopUntil (pump, [&] { return grabBoth() && needlesAtRest (plainShot, plain.dials, law, plainNeedles); },
+                               tone.deadlineMs))
+        << "the editors did not show their needles at rest";
+
+    const auto cycle = toneCycle (tone.sampleRate, tone.peakDbfs);
+    const auto toneSamples = (juce::int64) (tone.seconds * tone.sampleRate);
+    juce::int64 tonePlayed = 0;
+
+    {
+        AudioFeeder feeder (process, cycle, tone.sampleRate, tone.blockSize);
+        runLoopUntil (pump, [&] { return feeder.samplesPlayed() >= toneSamples; }, tone.deadlineMs);
+        tonePlayed = feeder.samplesPlayed();
+    }
+
+    ASSERT_GE (tonePlayed, toneSamples);
+
+    // Silence: the needles fall back to rest, held's hold needle stays up.
+    AudioFeeder silence (process, std::vector<float> (cycle.size(), 0.0f), tone.sampleRate, tone.blockSize);
+
+    const auto heldUp = runLoopUntil (pump, [&]
+    {
+        if (! grabBoth() || ! bothAtRest())
+            return false;
+
+        compareDials();
+        return std::all_of (hold.begin(), hold.end(), [] (const HoldPixels& h) { return h.count >= 20; });
+    }, tone.deadlineMs);
+
+    ASSERT_TRUE (heldUp) << "no hold needle stayed on the dial after the tone";
+
+    const auto highest = run.highestReading (cycle, (double) tonePlayed / tone.sampleRate);
+    const auto highestAngle = law.angleOf (highest);
+
+    for (size_t m = 0; m < dials.size(); ++m)
+    {
+        EXPECT_NEAR (degrees (hold[m].angle), degrees (highestAngle), degrees (law.tolerance))
+            << meterName (held, m) << ": the hold needle reads " << law.readingAt (hold[m].angle) << ", expected " << highest;
+
+        std::printf ("[ hold     ] %s: hold needle of %d pixels at %.2f deg (%s); highest reading at %.2f deg (%s)\n",
+                     meterName (held, m).toRawUTF8(), hold[m].count, degrees (hold[m].angle),
+                     law.describe (law.readingAt (hold[m].angle)).toRawUTF8(), degrees (highestAngle),
+                     law.describe (highest).toRawUTF8());
+    }
+
+    const std::vector<HoldPixels> holdShown = hold;
+
+    // The host turns Hold off. held's window has taken it once its switch shows
+    // Off: then nothing outside the dials differs from plain's window. Its
+    // meters have had their ticks since once that has held for half a second.
+    run.turnHoldOff();
+
+    const auto sameOutsideDials = [&]
+    {
+        int differing = 0;
+
+        for (int y = 0; y < heldShot.height; ++y)
+            for (int x = 0; x < heldShot.width; ++x)
+            {
+                const auto inDial = std::any_of (dials.begin(), dials.end(), [x, y] (const DialView& d)
+                {
+                    return x >= d.origin.x && x < d.origin.x + d.width && y >= d.origin.y && y < d.origin.y + d.height;
+                });
+                const auto& p = heldShot.pixels[(size_t) (y * heldShot.width + x)];
+                const auto& q = plainShot.pixels[(size_t) (y * plainShot.width + x)];
+
+                if (! inDial && (p.getRed() != q.getRed() || p.getGreen() != q.getGreen() || p.getBlue() != q.getBlue()))
+                    ++differing;
+            }
+
+        return differing == 0;
+    };
+
+    int checksInARow = 0;
+    const auto holdOffShown = runLoopUntil (pump, [&]
+    {
+        const auto settled = grabBoth() && sameOutsideDials() && bothAtRest();
+        checksInARow = settled ? checksInARow + 1 : 0;
+        return checksInARow >= 10;
+    }, tone.deadlineMs);
+
+    const auto shotName = held.screenshotName + "_hold_off.png";
+
+    if (heldShot.isValid())
+    {
+        EXPECT_TRUE (heldShot.savePng (screenshotFile (shotName.toRawUTF8())));
+    }
+
+    ASSERT_TRUE (holdOffShown) << "the window did not show Hold off with its needles at rest; see " << shotName;
+
+    compareDials();
+
+    for (size_t m = 0; m < dials.size(); ++m)
+    {
+        EXPECT_EQ (hold[m].count, 0) << meterName (held, m) << ": pixels of the hold needle left at "
+                                     << juce::String (degrees (hold[m].angle), 2) << " deg; see " << shotName;
+        EXPECT_EQ (hold[m].otherDifferences, 0) << meterName (held, m) << ": see " << shotName;
+
+        std::printf ("[ hold off ] %s: %d pixels of the hold needle's colour left (%d drawn before), %d other pixels differ "
+                     "from the window whose Hold was off throughout\n",
+                     meterName (held, m).toRawUTF8(), hold[m].count, holdShown[m].count, hold[m].otherDifferences);
     }
 }
 } // namespace zdktest::xwindow
