@@ -64,8 +64,8 @@ struct PpmWindowEdition
     std::vector<DialView> dials;
     const char* screenshotName; // <name>_rest.png, <name>.png and <name>_hold_off.png
     int holdParameter;          // the index of the parameter "Hold"
-    /** Where the hold test opens its two windows (see screenPlaces). */
-    juce::Point<int> heldAt, plainAt;
+    /** Where the needle test opens its window, and the hold test its two (see screenPlaces). */
+    juce::Point<int> toneAt, heldAt, plainAt;
 };
 
 const DialView meterA { { 12, 16 }, 250, 115, 126.0, 149.8, 121.0, true };
@@ -73,9 +73,9 @@ const DialView meterB { { 277, 16 }, 250, 115, 127.0, 149.8, 121.0, true };
 
 const PpmWindowEdition editions[] = {
     { "KettaAax", ZDK_KETTA_AAX_PATH, 540, { meterA, meterB }, "ketta_editor_window", 0,
-      screenPlaces[5], screenPlaces[6] },
+      screenPlaces[8], screenPlaces[5], screenPlaces[6] },
     { "KettaMAax", ZDK_KETTAM_AAX_PATH, 274, { meterA }, "kettam_editor_window", 0,
-      screenPlaces[4], screenPlaces[4] + juce::Point<int> (300, 0) },
+      screenPlaces[9], screenPlaces[4], screenPlaces[4] + juce::Point<int> (300, 0) },
 };
 
 /** An X display to open the windows on, a settings store of the test's own (the
@@ -280,7 +280,7 @@ TEST_P (PpmEditorWindow, NeedlesFollowAToneOnScreen)
 
     HostedInstance hosted;
     ASSERT_NO_FATAL_FAILURE (createPrepared (*module, hosted));
-    ASSERT_NO_FATAL_FAILURE (openWindow (which, xDisplay(), hosted, screenPlaces[0]));
+    ASSERT_NO_FATAL_FAILURE (openWindow (which, xDisplay(), hosted, which.toneAt));
 
     expectNeedlesFollowATone (hosted.onScreen (which), ppmLawView(), [this] { return pump(); },
                               [&] (float* left, float* right, int n) { hosted.play (left, right, n); },

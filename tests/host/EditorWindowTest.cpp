@@ -90,15 +90,15 @@ struct VuWindowEdition
     std::vector<DialView> dials;
     const char* screenshotName; // <name>_rest.png, <name>.png and <name>_hold_off.png
     int holdParameter;          // the index of the host parameter "Hold"
-    /** Where the hold test opens its two windows (see screenPlaces). */
-    juce::Point<int> heldAt, plainAt;
+    /** Where the needle test opens its window, and the hold test its two (see screenPlaces). */
+    juce::Point<int> toneAt, heldAt, plainAt;
 };
 
 const VuWindowEdition editions[] = {
     { "OrloVst", ZDK_ORLO_VST_PATH, 540, { vuDialAt (12), vuDialAt (277) }, "orlo_editor_window", 1,
-      screenPlaces[2], screenPlaces[3] },
+      screenPlaces[0], screenPlaces[2], screenPlaces[3] },
     { "OrloMVst", ZDK_ORLOM_VST_PATH, 274, { vuDialAt (12) }, "orlom_editor_window", 0,
-      screenPlaces[1], screenPlaces[1] + juce::Point<int> (300, 0) },
+      screenPlaces[7], screenPlaces[1], screenPlaces[1] + juce::Point<int> (300, 0) },
 };
 
 constexpr int windowHeight = 167;
@@ -389,7 +389,7 @@ TEST_P (VuEditorWindow, NeedlesFollowAToneOnScreen)
 
     HostedPlugin hosted;
     ASSERT_NO_FATAL_FAILURE (loadPlugin (e, hosted));
-    ASSERT_NO_FATAL_FAILURE (openWindow (e, hosted, screenPlaces[0]));
+    ASSERT_NO_FATAL_FAILURE (openWindow (e, hosted, e.toneAt));
 
     expectNeedlesFollowATone (hosted.onScreen (xDisplay(), e), vuLawView(), pumpMessages,
                               [&] (float* left, float* right, int n) { hosted.play (left, right, n); },

@@ -536,10 +536,9 @@ inline bool needlesAtRest (const Screenshot& shot, const std::vector<DialView>& 
 /** Places on the 1280 x 1024 screen for windows up to 540 x 167, none
     overlapping another. CTest runs the window tests at once on one X server, and
     a window lying under another would show that one's pixels in its screenshots
-    and be repainted whole once uncovered. The needle tests open theirs at the
-    first place (they wait for a window that covers theirs to go); each hold
-    test's two windows, which must never be covered, have places of their own:
-    the stereo editions' a place each, the single editions' side by side in one. */
+    and be repainted whole once uncovered. Every window has a place of its own:
+    each edition's needle test one, each hold test's two windows the stereo
+    editions' a place each, the single editions' side by side in one. */
 inline const juce::Point<int> screenPlaces[] = {
     { 64, 64 },  { 64, 254 },  { 64, 444 },  { 64, 634 }, { 64, 824 },
     { 640, 64 }, { 640, 254 }, { 640, 444 }, { 640, 634 }, { 640, 824 },
