@@ -161,6 +161,7 @@ double holdLengthInSamples (double holdMs, double sampleRate) noexcept
 //==============================================================================
 void InstanceBallistics::deriveFrom (const SharedSettings& s) noexcept
 {
+    const auto rate = getRate();
     coefficients.attackCoef = attackCoefficient (s.integrationMs, rate);
     coefficients.releaseCoef = releaseCoefficient (s.returnMs, rate);
     coefficients.holdSamples = holdLengthInSamples (s.holdMs, rate);

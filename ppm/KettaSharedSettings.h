@@ -110,17 +110,20 @@ public:
         double holdSamples = 0.0; // hold time in samples
     };
 
-    static constexpr double constructionRate = 44100.0;
-
-    /** The rate the instance was prepared with (construction: 44100 Hz). Derive
-        again after changing it. */
-    void setRate (double sampleRate) noexcept { rate = sampleRate; }
-    double getRate() const noexcept { return rate; }
+    /** The rate the instance was prepared with (until then the construction
+        rate). */
+    double getRate() const noexcept { return follower.getRate(); }
 
     /** Derives the coefficients from the current times at the instance's rate. */
     void derive (const SharedSettings& s) noexcept
     {
         follower.derive (s.timesGeneration, [&] { deriveFrom (s); });
+    }
+
+    /** Derives them now at the rate the instance is prepared with. */
+    void prepare (double sampleRate, const SharedSettings& s) noexcept
+    {
+        follower.deriveAt (sampleRate, s.timesGeneration, [&] { deriveFrom (s); });
     }
 
     /** Derives them again when a time changed since they were last derived (the
@@ -146,7 +149,6 @@ public:
 private:
     void deriveFrom (const SharedSettings&) noexcept;
 
-    double rate = constructionRate;
     Coefficients coefficients;
     zdk::SettingsFollower follower;
 };

@@ -41,8 +41,7 @@ const juce::String ZdkKettaAudioProcessor::getName() const { return "ZDK KETTA";
 void ZdkKettaAudioProcessor::prepareMetering (double hostRate, double sampleRate)
 {
     inputFilters.setSampleRate (hostRate);
-    ballistics.setRate (sampleRate);
-    ballistics.derive (ketta::sharedSettings());
+    ballistics.prepare (sampleRate, ketta::sharedSettings());
 }
 
 void ZdkKettaAudioProcessor::releaseMetering()

@@ -35,7 +35,6 @@ public:
     using Ballistics = ketta::InstanceBallistics::Coefficients;
 
     static constexpr double restartedHoldMax = zdk::restartedHoldMax;
-    static constexpr double constructionRate = ketta::InstanceBallistics::constructionRate;
 
     ZdkKettaAudioProcessor();
     ~ZdkKettaAudioProcessor() override;

@@ -32,8 +32,7 @@ juce::AudioProcessorEditor* ZdkKettaMAudioProcessor::createEditor()
 void ZdkKettaMAudioProcessor::prepareMetering (double hostRate, double sampleRate)
 {
     inputFilters.setSampleRate (hostRate);
-    ballistics.setRate (sampleRate);
-    ballistics.derive (kettam::sharedSettings());
+    ballistics.prepare (sampleRate, kettam::sharedSettings());
 }
 
 void ZdkKettaMAudioProcessor::releaseMetering()

@@ -2,6 +2,10 @@
 
 namespace zdk
 {
+/** The rate a processor's filters, and every value an instance derives with its
+    rate, are built for until the host prepares it. */
+inline constexpr double constructionRate = 44100.0;
+
 /** The kinds of filter a BiquadFilter can be; the values are stored as ints. */
 enum class FilterType : int
 {

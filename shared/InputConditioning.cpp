@@ -5,7 +5,6 @@ namespace zdk
 namespace
 {
 // Removes DC and rumble below the meters' range before rectification.
-constexpr double constructionRate = 44100.0;
 constexpr double highPassHz = 4.0;
 constexpr double highPassQ = 0.5;
 } // namespace

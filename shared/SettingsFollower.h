@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BiquadFilter.h"
 #include "RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
@@ -40,12 +41,25 @@ private:
 };
 
 /** Which generation of the settings one instance's own values were derived from,
-    and when they are derived again. All three run where no block of the instance
-    can run: on the audio thread at the start of a block, or under its callback
-    lock (prepare, or a try that got it), or while it is constructed. */
+    the rate it derives them at, and when they are derived again. Every operation
+    runs where no block of the instance can run: on the audio thread at the start
+    of a block, or under its callback lock (prepare, or a try that got it), or
+    while it is constructed. */
 class SettingsFollower
 {
 public:
+    /** The rate the instance was prepared with, not limited; the construction
+        rate until then. */
+    double getRate() const noexcept { return rate; }
+
+    /** Prepare: derives now, at the rate the instance was prepared with. */
+    template <typename Derive>
+    void deriveAt (double sampleRate, const SettingsGeneration& settings, Derive&& deriveValues) noexcept
+    {
+        rate = sampleRate;
+        derive (settings, deriveValues);
+    }
+
     /** Derives now. The generation is read first: a change made while derive runs
         shows as a newer generation at the next follow. */
     template <typename Derive>
@@ -79,6 +93,7 @@ public:
     }
 
 private:
+    double rate = constructionRate;
     std::uint32_t seen = 0;
 };
 } // namespace zdk

@@ -7,7 +7,6 @@ namespace zdk
 namespace
 {
 // Until the settings tune them, the low-passes sit at the default integration time.
-constexpr double constructionRate = 44100.0;
 constexpr double initialHz = 1.5003750937734435; // 1 / 0.6665 s
 constexpr double initialQ = 0.53;
 } // namespace

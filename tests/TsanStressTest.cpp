@@ -21,6 +21,7 @@
 #include <atomic>
 #include <limits>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -62,6 +63,32 @@ void fillBlock (juce::AudioBuffer<float>& buffer, long& n)
     }
 }
 
+/** The audio thread: blocks of the test signal through every processor in turn,
+    each under its callback lock, as a host runs several instances. */
+std::thread audioThread (ThreeThreads& threads, std::vector<juce::AudioProcessor*> processors, int numBlocks)
+{
+    return std::thread ([&threads, processors, numBlocks]
+    {
+        threads.startTogether();
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        long n = 0;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            fillBlock (buffer, n);
+
+            for (auto* p : processors)
+            {
+                const juce::ScopedLock lock (p->getCallbackLock());
+                p->processBlock (buffer, midi);
+            }
+        }
+
+        threads.audioDone = true;
+    });
+}
+
 TEST (OrloTsanStress, AudioMessageAndHostThreadsAtOnce)
 {
     TemporaryStore store;
@@ -72,26 +99,7 @@ TEST (OrloTsanStress, AudioMessageAndHostThreadsAtOnce)
 
     ThreeThreads threads;
 
-    std::thread audio ([&]
-    {
-        threads.startTogether();
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        long n = 0;
-
-        for (int block = 0; block < audioBlocks; ++block)
-        {
-            fillBlock (buffer, n);
-
-            for (auto* p : { &processor, &other })
-            {
-                const juce::ScopedLock lock (p->getCallbackLock());
-                p->processBlock (buffer, midi);
-            }
-        }
-
-        threads.audioDone = true;
-    });
+    auto audio = audioThread (threads, { &processor, &other }, audioBlocks);
 
     std::thread message ([&]
     {
@@ -215,28 +223,7 @@ TEST (EditionsTsanStress, AudioMessageAndHostThreadsAtOnce)
     ThreeThreads threads;
     threads.leastLoops = minimumLoops / 4;
 
-    std::thread audio ([&]
-    {
-        threads.startTogether();
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        long n = 0;
-
-        for (int block = 0; block < audioBlocks / 2; ++block)
-        {
-            fillBlock (buffer, n);
-
-            for (juce::AudioProcessor* p : { (juce::AudioProcessor*) &ppm, (juce::AudioProcessor*) &otherPpm,
-                                             (juce::AudioProcessor*) &singlePpm, (juce::AudioProcessor*) &singleVu,
-                                             (juce::AudioProcessor*) &otherSingleVu })
-            {
-                const juce::ScopedLock lock (p->getCallbackLock());
-                p->processBlock (buffer, midi);
-            }
-        }
-
-        threads.audioDone = true;
-    });
+    auto audio = audioThread (threads, { &ppm, &otherPpm, &singlePpm, &singleVu, &otherSingleVu }, audioBlocks / 2);
 
     std::thread message ([&]
     {

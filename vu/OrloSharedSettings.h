@@ -122,18 +122,22 @@ template <typename Decay>
 class InstanceBallistics
 {
 public:
-    static constexpr double constructionRate = 44100.0;
-
-    /** The rate the instance was prepared with (construction: 44100 Hz), not
-        limited. Derive again after changing it. */
-    void setRate (double sampleRate) noexcept { rate = sampleRate; }
-    double getRate() const noexcept { return rate; }
+    /** The rate the instance was prepared with (until then the construction
+        rate), not limited. */
+    double getRate() const noexcept { return follower.getRate(); }
 
     /** Derives now, retuning every needle of meters (each has tune (VuTuning)). */
     template <typename Meters>
     void derive (const SharedSettings& s, Meters& meters) noexcept
     {
         follower.derive (s.ballisticsGeneration, [&] { deriveFrom (s, meters); });
+    }
+
+    /** Derives now at the rate the instance is prepared with. */
+    template <typename Meters>
+    void prepare (double sampleRate, const SharedSettings& s, Meters& meters) noexcept
+    {
+        follower.deriveAt (sampleRate, s.ballisticsGeneration, [&] { deriveFrom (s, meters); });
     }
 
     /** Derives again when the settings changed since the last derive (the start of
@@ -181,11 +185,10 @@ private:
             m.tune (tuning);
 
         tunedForTypeA = typeA;
-        holdSamples = (float) holdSamplesAt (s.holdMs, rate);
-        holdDecay = (Decay) holdDecayAt (integrationMs, rate);
+        holdSamples = (float) holdSamplesAt (s.holdMs, getRate());
+        holdDecay = (Decay) holdDecayAt (integrationMs, getRate());
     }
 
-    double rate = constructionRate;
     bool tunedForTypeA = false;
     float holdSamples = 0.0f;
     Decay holdDecay = 0;

@@ -44,8 +44,7 @@ void ZdkOrloAudioProcessor::prepareMetering (double hostRate, double sampleRate)
     for (auto& m : meters)
         m.setSampleRate (hostRate);
 
-    ballistics.setRate (sampleRate);
-    ballistics.derive (orlo::sharedSettings(), meters);
+    ballistics.prepare (sampleRate, orlo::sharedSettings(), meters);
     inputFilters.setSampleRate (hostRate);
 }
 

@@ -33,8 +33,7 @@ juce::AudioProcessorEditor* ZdkOrloMAudioProcessor::createEditor()
 void ZdkOrloMAudioProcessor::prepareMetering (double hostRate, double sampleRate)
 {
     meters[0].setSampleRate (hostRate);
-    ballistics.setRate (sampleRate);
-    ballistics.derive (orlom::sharedSettings(), meters);
+    ballistics.prepare (sampleRate, orlom::sharedSettings(), meters);
     inputFilters.setSampleRate (hostRate);
 }
 
